@@ -279,6 +279,28 @@ TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
             1u);
 }
 
+// A load may read a prompt after the engine stored its record and before its parts: the
+// prompt's own event comes after, and it is what has the prompt read again, since its parts come
+// as no event of their own. A prompt that holds its text, and an answer, are left as they are.
+TEST(ApplyTranscript, APromptReadWithoutItsPartsIsReadAgainOnItsEvent) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  model.apply_transcript(parse(R"([
+    {"info":{"id":"m1","sessionID":"s","role":"user"},"parts":[{"id":"a","type":"text","text":"Hi"}]},
+    {"info":{"id":"m2","sessionID":"s","role":"assistant"},"parts":[]},
+    {"info":{"id":"m3","sessionID":"s","role":"user"},"parts":[]}])"));
+  ASSERT_EQ(model.transcript.size(), 3u);
+  const struct {
+    const char* id;
+    const char* role;
+    app::InPlace left;
+  } cases[] = {{"m3", "user", app::InPlace::read_newest},
+               {"m1", "user", app::InPlace::applied},
+               {"m2", "assistant", app::InPlace::applied}};
+  for (const auto& c : cases)
+    EXPECT_EQ(app::apply_active_message_updated(model, {c.id, "s", c.role, 9}), c.left) << c.id;
+}
+
 TEST(ApplyTranscript, MessagesInfosChaptersAndTheCutAtTheRewindPoint) {
   app::AppModel model = app::build_model({});
   model.active_session_id = "s";

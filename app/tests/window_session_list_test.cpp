@@ -1,6 +1,7 @@
 // The sidebar's session list against the stand-in engine on the headless backend: a folder with
 // no sessions still lists (and the pinned session of a folder not open is fetched by id), and a
-// list the engine answers late never drops a session a newer list already showed.
+// list the engine answers late never drops a session a newer list already showed, nor undoes a
+// rename made meanwhile.
 #include "app/src/core/root.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -63,6 +64,33 @@ TEST_F(WindowSessionList, AListAnsweredLateNeverDropsASessionANewerListShowed) {
   EXPECT_FALSE(dropped) << "the older list landed last and took the new session away";
   EXPECT_TRUE(listed(second));
   EXPECT_TRUE(listed(third));
+}
+
+// A title another client gave a session while a list was on its way stays: the list, read
+// before the change and answered after its event, does not put the old title back.
+TEST_F(WindowSessionList, AListReadBeforeARenameElsewhereNeverUndoesIt) {
+  const std::string first = session_in(project_);
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return listed(first); }));
+  ASSERT_TRUE(until_stream_connected(first));
+  const auto title_of = [&](const std::string& id) {
+    const auto& s = win_->model().sessions;
+    const auto it = std::ranges::find(s, id, &app::SessionEntry::id);
+    return it == s.end() ? std::string() : it->title;
+  };
+
+  // The list asked for on the next new session is read at once and held.
+  hold("list", 1);
+  const std::string second = session_in(project_);
+  ASSERT_TRUE(win_->pump_until([&] { return held("list") == 1; }));
+  ASSERT_EQ(call("PATCH", "/session/" + first, R"({"title":"Renamed elsewhere"})").status, 200);
+  ASSERT_TRUE(win_->pump_until([&] { return title_of(first) == "Renamed elsewhere"; }));
+  release("list");
+
+  const app::Root& root = win_->root();
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return listed(second) && !root.session_list_loading && !root.session_list_again; }));
+  EXPECT_EQ(title_of(first), "Renamed elsewhere");
 }
 
 }  // namespace

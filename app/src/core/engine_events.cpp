@@ -31,19 +31,6 @@ bool knows_session(const AppModel& model, std::string_view id) {
                      [&](const SessionEntry& e) { return e.id == id; });
 }
 
-// What the person chose for a session that the engine has not reported back yet: its mode, its
-// title.
-std::pair<bool, bool> unconfirmed_choices(const AppModel& model, const std::string& id) {
-  return {model.requested_modes.contains(id), model.pending_titles.contains(id)};
-}
-
-// The engine's record of a session, from an event, confirmed a choice: a list on its way was read
-// before it and would undo the choice, so that list is dropped and asked for again.
-void follow_confirmed_choices(Root& root, const std::string& id, std::pair<bool, bool> before) {
-  const auto [mode, title] = unconfirmed_choices(root.model, id);
-  if ((before.first && !mode) || (before.second && !title)) note_session_list_newer(root);
-}
-
 // The wanted prompts' read: their newest messages, reaching back to the oldest of them, all that a
 // reload would add to what the transcript holds. A prompt that holds parts by now had them all
 // as events, so the read would give it nothing.
@@ -169,9 +156,8 @@ struct RecordRoad {
       return apply_active_session_event(
           model, info.id, info.revert ? SessionEventShows::reload : SessionEventShows::nothing);
     });
-    const auto before = unconfirmed_choices(model, info.id);
     model.apply_session_record(session_of(info));
-    follow_confirmed_choices(root, info.id, before);
+    note_session_record_newer(root, info.id);
     return true;
   }
   bool operator()(quelvarine::EventTodoUpdated& e) {
@@ -231,11 +217,8 @@ void handle_engine_event(Root& root, json::Value event) {
   }
   if (type == "server.connected") note_stream_connected(root);
   notify(root, model.decide_event_notification(event, now_for_notification()));
-  const std::optional<std::string> updated =
-      type == "session.updated" && info_id ? std::optional<std::string>(*info_id) : std::nullopt;
-  const auto before = updated ? unconfirmed_choices(model, *updated) : std::pair{false, false};
   apply_model_event_handlers(model, event);
-  if (updated) follow_confirmed_choices(root, *updated, before);
+  if (type == "session.updated" && info_id) note_session_record_newer(root, std::string(*info_id));
 
   git_status_after_idle(root, event);
   if (hold) root.held_parts.emplace_back(std::move(event));

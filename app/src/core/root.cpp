@@ -63,6 +63,7 @@ void request_session_list(Root& root) {
   std::vector<std::string> folders;
   for (const auto& p : root.model.projects) folders.push_back(p.path);
   root.session_list_loading = true;
+  root.session_records_newer.clear();
   start_session_list_request(*root.blocking, std::move(folders), wanted_session_ids(root.model),
                              root.sender);
 }
@@ -71,7 +72,8 @@ void apply_listed_sessions(Root& root,
                            const std::optional<std::vector<blocking::Session>>& listed) {
   root.session_list_loading = false;
   if (listed && !std::exchange(root.session_list_stale, false))
-    root.model.apply_session_list(*listed);
+    root.model.apply_session_list(*listed, root.session_records_newer);
+  root.session_records_newer.clear();
   if (std::exchange(root.session_list_again, false)) request_session_list(root);
 }
 
@@ -79,6 +81,10 @@ void note_session_list_newer(Root& root) {
   if (!root.session_list_loading) return;
   root.session_list_stale = true;
   root.session_list_again = true;
+}
+
+void note_session_record_newer(Root& root, const std::string& id) {
+  if (root.session_list_loading) root.session_records_newer.insert(id);
 }
 
 void load_active_transcript(Root& root) {

@@ -87,10 +87,12 @@ struct Root {
   // only the newer one holds. Asks during a load make one more load after it.
   bool session_list_loading = false;
   bool session_list_again = false;
-  // A session was added (made, forked, or a newer list came), or an event confirmed a mode or a
-  // title chosen here, while the load ran: its list is older than what the sidebar shows, so it is
-  // dropped and the load asked for again.
+  // A session was added (made, forked, or a newer list came) while the load ran: its list is
+  // older than what the sidebar shows, so it is dropped and the load asked for again.
   bool session_list_stale = false;
+  // The sessions whose records came by events while the load ran: the list may show them as
+  // they were, so the records the events brought are kept over the list's.
+  IdSet session_records_newer;
   // The engine the event-stream thread reads from; none before the thread starts.
   std::shared_ptr<EngineClientFeed> event_feed;
   // Why the engine is not there, while it is being started again (or could not be).
@@ -153,9 +155,10 @@ std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
 void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
-// The sidebar learnt of a session, or of a choice confirmed, from elsewhere while a load ran: that
-// load's list is older.
+// The sidebar learnt of a session from elsewhere while a load ran: that load's list is older.
 void note_session_list_newer(Root& root);
+// An event brought the session's record while a load ran: the load's list does not undo it.
+void note_session_record_newer(Root& root, const std::string& id);
 // Loads the active session's transcript: the store first, then the engine.
 void load_active_transcript(Root& root);
 // Makes a session active and loads its transcript.

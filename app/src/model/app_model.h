@@ -263,7 +263,9 @@ struct AppModel {
   void order_session_list();
   std::vector<SessionSection> session_sections() const;
   void put_project_first(std::string_view folder);
-  void apply_session_list(const std::vector<blocking::Session>& listed);
+  // The sessions `newer` names came by events after the list was asked for: the records those
+  // brought are kept, since the list may show such a session as it was before.
+  void apply_session_list(const std::vector<blocking::Session>& listed, const IdSet& newer = {});
   // The same road as the free forget_session of session_selection.h, successor included.
   void forget_session(const std::string& id);
 

@@ -196,11 +196,15 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
     TranscriptMessage& message = model.transcript[*held];
     message.time = time;
     message.stopped = stopped;
-    if (message.role == role) return InPlace::applied;
-    const bool chapters_change = message.role == "user" || role == "user";
-    message.role = std::move(role);
-    if (chapters_change) model.rebuild_chapters();
-    return InPlace::applied;
+    if (message.role != role) {
+      const bool chapters_change = message.role == "user" || role == "user";
+      message.role = std::move(role);
+      if (chapters_change) model.rebuild_chapters();
+    }
+    // A prompt read between the engine's storing of its record and of its parts stands empty,
+    // and its parts come as no event: the record's event says they are stored, so it is read.
+    return message.role == "user" && message.parts.empty() ? InPlace::read_newest
+                                                           : InPlace::applied;
   }
   const std::size_t at = insert_message_in_order(
       model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time, stopped},

@@ -90,7 +90,13 @@ void AppModel::put_project_first(std::string_view folder) {
   refresh_session_list();
 }
 
-void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) {
+void AppModel::apply_session_list(const std::vector<blocking::Session>& listed,
+                                  const IdSet& newer) {
+  const auto held = [&](const std::string& id) -> const SessionEntry* {
+    if (!newer.contains(id)) return nullptr;
+    const auto it = std::ranges::find(sessions, id, &SessionEntry::id);
+    return it == sessions.end() ? nullptr : &*it;
+  };
   IdSet running;
   for (const auto& e : sessions)
     if (e.running) running.insert(e.id);
@@ -99,7 +105,7 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
   std::vector<SessionEntry> next;
   next.reserve(listed.size());
   for (const auto& s : listed) {
-    if (forgotten_sessions.contains(s.id)) continue;
+    if (forgotten_sessions.contains(s.id) || held(s.id)) continue;
     permission_modes.insert_or_assign(
         s.id, blocking::known_permission_mode(s).value_or(blocking::PermissionMode::Default));
     set_session_revert(revert_points, s.id, s.revert);
@@ -110,7 +116,8 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
   reapply_requested_modes(*this);
   for (const auto& s : listed) {
     if (forgotten_sessions.contains(s.id)) continue;
-    next.push_back(session_entry_from_record(*this, s, running.contains(s.id)));
+    const SessionEntry* kept = held(s.id);
+    next.push_back(kept ? *kept : session_entry_from_record(*this, s, running.contains(s.id)));
   }
   sessions = std::move(next);
   order_session_list();

@@ -4,13 +4,12 @@
 #include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
 #include "app/src/dictation/dictation_run.h"
+#include "app/src/dictation/recording.h"
 #include "app/src/views/composer/listening_row.h"
 #include "app/tests/support/dictation_host.h"
 #include "app/tests/support/standin_window.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -54,7 +53,9 @@ TEST_F(DictationLive, AStoppedMicrophoneIsToldInTheRowWhileDictationGoesOn) {
     EXPECT_FALSE(root.model.dictation.error) << "nothing to tell yet";
 
     // The microphone's thread notes the failure; the next tick takes it into the row.
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(win_->pump_until([&] {
+      return root.dictation->recording && app::read_locked_text(*root.dictation->recording);
+    }));
     win_->test_app().advance_clock(1s);
     ASSERT_EQ(root.model.dictation.error, "The microphone stopped: unplugged");
     EXPECT_TRUE(root.model.dictation.active);

@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
 #include "app/src/dictation/dictation_run.h"
+#include "app/src/dictation/recording.h"
 #include "app/tests/support/dictation_host.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -121,12 +121,14 @@ TEST_F(DictationWindow, WordsBegunWithNoSessionGoToTheComposerOfTheSessionOpened
 TEST_F(DictationWindow, AStopBeforeTheMicrophoneAnswersKeepsNoRecording) {
   open();
   open_session();
-  app::use_audio_host(apptest::fed_audio_host(
-      {.samples = apptest::tone(1.0, 16000), .delay = std::chrono::milliseconds(200)}));
+  const auto gate = std::make_shared<apptest::MicrophoneGate>();
+  app::use_audio_host(
+      apptest::fed_audio_host({.samples = apptest::tone(1.0, 16000), .gate = gate}));
   w().keystrokes("ctrl-shift-space ctrl-shift-space");
   EXPECT_FALSE(root().model.dictation.active);
-  // The late recording arrives and is dropped: nothing is transcribed.
-  win_->pump_until([] { return false; }, std::chrono::milliseconds(300));
+  // The late recording arrives and is dropped, which ends its microphone: nothing is transcribed.
+  gate->open();
+  ASSERT_TRUE(win_->pump_until([&] { return gate->thread_ended(); }));
   EXPECT_EQ(root().dictation->recording, nullptr);
   EXPECT_EQ(root().model.composer.text, "");
   EXPECT_FALSE(notice());
@@ -153,8 +155,12 @@ TEST_F(DictationWindow, FailuresShowTheirSentences) {
   app::use_audio_host(apptest::fed_audio_host(failing));
   ASSERT_TRUE(w().click("dictation"));
   ASSERT_TRUE(recording());
-  // The ticker picks the recording's notice up while dictation goes on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Once the microphone's thread has noted the failure, the ticker picks the notice up while
+  // dictation goes on.
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& recording = root().dictation->recording;
+    return recording && app::read_locked_text(*recording).has_value();
+  }));
   win_->test_app().advance_clock(std::chrono::seconds(1));
   EXPECT_EQ(root().model.dictation.error, "The microphone stopped: unplugged");
   EXPECT_TRUE(root().model.dictation.active);

@@ -11,8 +11,10 @@
 #include "app/src/work/stored_transcript.h"
 #include "app/src/work/transcript_loader.h"
 #include "app/tests/support/session_messages.h"
+#include "json/src/reader.h"
 #include "json/src/writer.h"
 #include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/fake_engine.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +412,41 @@ app::AppModel reloaded(const json::Value& messages) {
   model.active_session_id = "s";
   model.apply_transcript(messages);
   return model;
+}
+
+// A load read a prompt while the engine was storing its parts, and its parts come as no event:
+// the prompt's own event, which the engine sends once all are stored, has the rest read, though
+// it already holds some of them.
+TEST(TranscriptLoad, APromptALoadReadHalfStoredIsReadWholeOnItsEvent) {
+  const std::string text = R"({"id":"a","type":"text","text":"Look at this"})";
+  const std::string file =
+      R"({"id":"b","type":"file","mime":"text/plain","filename":"n.txt","url":"data:,hi"})";
+  const auto prompt = [](const std::string& parts) {
+    return R"([{"info":{"id":"m1","sessionID":"s","role":"user"},"parts":[)" + parts + "]}]";
+  };
+  qvtest::FakeEngine engine;
+  engine.answer(200, prompt(text + "," + file));
+  Loading l;
+  l.root.blocking =
+      quelvarine::BlockingClient(quelvarine::new_engine_client(engine.url(), "token"));
+  l.answer(false, *json::parse(prompt(text)));
+  ASSERT_EQ(l.root.model.transcript.size(), 1u);
+  ASSERT_EQ(l.root.model.transcript[0].parts.size(), 1u);
+
+  app::handle_engine_event(
+      l.root, *json::parse(R"({"type":"message.updated","properties":{"info":)"
+                           R"({"id":"m1","sessionID":"s","role":"user","time":{"created":1}}}})"));
+  const auto until = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  while (l.root.model.transcript[0].parts.size() < 2 && std::chrono::steady_clock::now() < until) {
+    auto message = l.channel.second.try_recv();
+    if (!message) {
+      std::this_thread::sleep_for(2ms);
+      continue;
+    }
+    if (auto* task = app::get_if<app::message::BrowserTask>(&*message)) task->run(l.root);
+  }
+  ASSERT_EQ(l.root.model.transcript[0].parts.size(), 2u) << "the prompt's file was never read";
+  EXPECT_TRUE(std::holds_alternative<app::FilePart>(l.root.model.transcript[0].parts[1]));
 }
 
 TEST(TranscriptLoad, TheTranscriptLeftIsTheOneAReloadGives) {

@@ -8,6 +8,7 @@
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 #include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -156,10 +157,11 @@ TEST_F(TranscriptEvents, PromptsThatComeWhileANewestReadRunsWaitForItsAnswer) {
   handle(message_updated("m3", "user", 3000));
   handle(part_updated(text_part("m3", "p3", "Asked", 3001)));
   EXPECT_TRUE(root.newest_reads.in_flight);
-  EXPECT_EQ(root.newest_reads.wanted, (std::vector<std::string>{"m2", "m3"}))
-      << "they wait for the read under way";
+  std::vector<std::string> waiting;
+  for (const auto& prompt : root.newest_reads.wanted) waiting.push_back(prompt.id);
+  EXPECT_EQ(waiting, (std::vector<std::string>{"m2", "m3"})) << "they wait for the read under way";
   std::optional<app::AppMessage> answer;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!answer && std::chrono::steady_clock::now() < deadline) {
     if (auto m = channel.second.try_recv(); m && m->kind() == app::AppMessageKind::BrowserTask)
       answer = std::move(m);

@@ -279,9 +279,9 @@ TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
             1u);
 }
 
-// A load may read a prompt after the engine stored its record and before its parts: the
-// prompt's own event comes after, and it is what has the prompt read again, since its parts come
-// as no event of their own. A prompt that holds its text, and an answer, are left as they are.
+// A load may read a prompt while the engine stores its record and its parts, one after the other:
+// the prompt's own event comes after, and it is what has the prompt read again, since its parts
+// may come as no event of their own. An answer's parts all come as events.
 TEST(ApplyTranscript, APromptReadWithoutItsPartsIsReadAgainOnItsEvent) {
   app::AppModel model = app::build_model({});
   model.active_session_id = "s";
@@ -295,7 +295,7 @@ TEST(ApplyTranscript, APromptReadWithoutItsPartsIsReadAgainOnItsEvent) {
     const char* role;
     app::InPlace left;
   } cases[] = {{"m3", "user", app::InPlace::read_newest},
-               {"m1", "user", app::InPlace::applied},
+               {"m1", "user", app::InPlace::read_newest},
                {"m2", "assistant", app::InPlace::applied}};
   for (const auto& c : cases)
     EXPECT_EQ(app::apply_active_message_updated(model, {c.id, "s", c.role, 9}), c.left) << c.id;

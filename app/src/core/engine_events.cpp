@@ -32,24 +32,27 @@ bool knows_session(const AppModel& model, std::string_view id) {
 }
 
 // The wanted prompts' read: their newest messages, reaching back to the oldest of them, all that a
-// reload would add to what the transcript holds. A prompt that holds parts by now had them all
-// as events, so the read would give it nothing.
+// reload would add to what the transcript holds. A prompt that gained parts since it was wanted
+// had them all as events, so the read would give it nothing.
 void start_next_newest_read(Root& root) {
   NewestReads& reads = root.newest_reads;
-  std::erase_if(reads.wanted, [&](const std::string& id) {
-    const auto held = find_message_position(root.model.transcript, id);
-    return !held || !root.model.transcript[*held].parts.empty();
+  std::erase_if(reads.wanted, [&](const WantedPrompt& prompt) {
+    const auto held = find_message_position(root.model.transcript, prompt.id);
+    return !held || root.model.transcript[*held].parts.size() > prompt.parts;
   });
   if (reads.wanted.empty() || !root.blocking || root.model.active_session_id != reads.session)
     return;
   std::size_t limit = 0;
-  for (const std::string& id : reads.wanted)
-    limit = std::max(limit, newest_limit_reaching(root.model, id));
+  std::vector<std::string> wanted;
+  for (WantedPrompt& prompt : std::exchange(reads.wanted, {})) {
+    limit = std::max(limit, newest_limit_reaching(root.model, prompt.id));
+    wanted.push_back(std::move(prompt.id));
+  }
   reads.in_flight = true;
   start_newest_messages_request(
       *root.blocking, reads.session, limit,
-      [session = reads.session, generation = reads.generation,
-       wanted = std::exchange(reads.wanted, {})](Root& r, std::optional<ReadMessages> read) {
+      [session = reads.session, generation = reads.generation, wanted = std::move(wanted)](
+          Root& r, std::optional<ReadMessages> read) {
         take_newest_messages(r, session, read, wanted);
         if (r.newest_reads.generation != generation) return;
         r.newest_reads.in_flight = false;
@@ -66,7 +69,9 @@ void read_newest_messages(Root& root, std::string id) {
   NewestReads& reads = root.newest_reads;
   if (reads.session != *root.model.active_session_id)
     reads = NewestReads{*root.model.active_session_id, reads.generation + 1, false, {}};
-  reads.wanted.push_back(std::move(id));
+  const auto held = find_message_position(root.model.transcript, id);
+  const std::size_t parts = held ? root.model.transcript[*held].parts.size() : 0;
+  reads.wanted.push_back({std::move(id), parts});
   if (!reads.in_flight) start_next_newest_read(root);
 }
 

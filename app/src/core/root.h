@@ -47,13 +47,20 @@ struct TasksViewState;
 struct TerminalState;
 struct UpdatesState;
 
+// A prompt whose parts are read from the engine, and how many it held when that was asked: more
+// by the read's start came as events, which then bring them all.
+struct WantedPrompt {
+  std::string id;
+  std::size_t parts = 0;
+};
+
 // The reads of the newest messages for new prompts of `session`: one at a time, the prompts that
 // come while it runs waiting for its answer. `generation` tells an answer for reads since dropped.
 struct NewestReads {
   std::string session;
   std::uint64_t generation = 0;
   bool in_flight = false;
-  std::vector<std::string> wanted;
+  std::vector<WantedPrompt> wanted;
 };
 
 struct Root {

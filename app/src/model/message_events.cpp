@@ -201,10 +201,10 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
       message.role = std::move(role);
       if (chapters_change) model.rebuild_chapters();
     }
-    // A prompt read between the engine's storing of its record and of its parts stands empty,
-    // and its parts come as no event: the record's event says they are stored, so it is read.
-    return message.role == "user" && message.parts.empty() ? InPlace::read_newest
-                                                           : InPlace::applied;
+    // A prompt a load read while the engine was storing its parts stands with some of them or
+    // none, and those parts may come as no event: its record's event says they are all stored,
+    // so it is read.
+    return message.role == "user" ? InPlace::read_newest : InPlace::applied;
   }
   const std::size_t at = insert_message_in_order(
       model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time, stopped},

@@ -29,7 +29,7 @@ class FedHost final : public app::AudioHost {
   explicit FedHost(FedAudio audio) : audio_(std::move(audio)) {}
   bool has_default_input() override { return audio_.device; }
   std::expected<app::InputConfig, std::string> default_input_config() override {
-    std::this_thread::sleep_for(audio_.delay);
+    if (audio_.gate) audio_.gate->wait_open();
     if (audio_.config_error) return std::unexpected(*audio_.config_error);
     return audio_.config;
   }
@@ -37,12 +37,37 @@ class FedHost final : public app::AudioHost {
       const app::InputConfig&, std::shared_ptr<app::SampleSink> sink) override {
     return std::make_unique<FedStream>(audio_, std::move(sink));
   }
+  void thread_ending() override {
+    if (audio_.gate) audio_.gate->note_thread_ended();
+  }
 
  private:
   FedAudio audio_;
 };
 
 }  // namespace
+
+void MicrophoneGate::open() {
+  std::lock_guard hold(lock_);
+  open_ = true;
+  changed_.notify_all();
+}
+
+void MicrophoneGate::wait_open() {
+  std::unique_lock hold(lock_);
+  changed_.wait(hold, [&] { return open_; });
+}
+
+void MicrophoneGate::note_thread_ended() {
+  std::lock_guard hold(lock_);
+  ended_ = true;
+  changed_.notify_all();
+}
+
+bool MicrophoneGate::thread_ended() {
+  std::lock_guard hold(lock_);
+  return ended_;
+}
 
 std::shared_ptr<app::AudioHost> fed_audio_host(FedAudio audio) {
   return std::make_shared<FedHost>(std::move(audio));

@@ -3,8 +3,9 @@
 // the samples it was given, in one buffer, so no test needs a microphone.
 #include "app/src/dictation/audio_host.h"
 
-#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,24 @@ struct FedAudio {
   std::vector<float> samples;
   // Reported as the stream's failure once delivered.
   std::optional<std::string> failure;
-  // How long the device takes to tell its configuration (a microphone slow to open).
-  std::chrono::milliseconds delay{0};
+  // A microphone slow to open: the device tells its configuration only once the test opens
+  // the gate, and the gate says when the microphone's thread has ended.
+  std::shared_ptr<struct MicrophoneGate> gate;
+};
+
+struct MicrophoneGate {
+  void open();
+  // Whether the thread that opened the microphone has ended.
+  bool thread_ended();
+
+  void wait_open();
+  void note_thread_ended();
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool ended_ = false;
 };
 
 std::shared_ptr<app::AudioHost> fed_audio_host(FedAudio audio);

@@ -75,9 +75,11 @@ TEST_F(SuggestEndToEnd, ABurstOfTypingEndsWithTheLastQuerysFiles) {
   open();
   ASSERT_TRUE(w().click("composer"));
   for (std::string_view key : {"@", "m", "a", "i"}) w().type_text(key);
-  ASSERT_TRUE(
-      win_->pump_until([&] { return labels() == std::vector<std::string>{"src/main.rs"}; }));
-  EXPECT_EQ(model().file_matches, std::vector<std::string>{"src/main.rs"});
+  // The rows follow the typing at once from the files found so far; the last query's own answer
+  // comes after, and the answers to the queries before it never take its place.
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().file_matches == std::vector<std::string>{"src/main.rs"}; }));
+  EXPECT_EQ(labels(), std::vector<std::string>{"src/main.rs"});
 }
 
 TEST_F(SuggestEndToEnd, SlashListsClearFirstAndEnterOnItStartsOneSession) {

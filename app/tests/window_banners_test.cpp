@@ -143,10 +143,13 @@ TEST_F(WindowBanners, UndoOnTheRewindBarBringsTheRewoundMessagesBack) {
   const std::vector<std::string> before = finished_transcript();
   ASSERT_EQ(before.size(), 2u);
   ASSERT_TRUE(win_->window().click("rewind-message-" + before[0]));
-  ASSERT_TRUE(win_->pump_until([&] { return shown("rewind-bar"); }));
+  // The engine's event of the rewind may show the bar before its answer, which brings the
+  // rewound prompt back into the composer.
+  ASSERT_TRUE(win_->pump_until([&] {
+    return shown("rewind-bar") && win_->model().composer.text == "hello rewind";
+  })) << "the rewound prompt is put back in the composer";
   EXPECT_EQ(app::rewind_summary(win_->model().reverted_messages), "Rewound 2 messages");
   EXPECT_TRUE(win_->model().transcript.empty()) << "the rewound messages are hidden";
-  EXPECT_EQ(win_->model().composer.text, "hello rewind");
 
   ASSERT_TRUE(win_->window().click("rewind-undo"));
   ASSERT_TRUE(win_->pump_until([&] { return !shown("rewind-bar"); }));

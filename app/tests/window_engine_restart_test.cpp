@@ -27,6 +27,17 @@ using namespace std::chrono_literals;
 
 enum class EngineEnd;
 
+// The numbers of "tick N " deltas in order; the answer of a `ticks:` prompt is nothing else.
+std::vector<int> tick_numbers(const std::string& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  std::string word;
+  int n = 0;
+  while (in >> word >> n)
+    if (word == "tick") out.push_back(n);
+  return out;
+}
+
 class WindowEngineRestart : public ::testing::Test {
  protected:
   // Plays a slow answer, the engine's end and its return; `said` is the engine banner's text.
@@ -105,7 +116,11 @@ class WindowEngineRestart : public ::testing::Test {
   std::string seen() {
     std::string out;
     for (const auto& m : model().transcript)
-      out += m.id + " " + m.role + ": " + app::message_text(m).substr(0, 60) + "\n";
+      out += m.id + " " + m.role + ": " + app::message_text(m).substr(0, 60) + " (" +
+             std::to_string(tick_numbers(app::message_text(m)).size()) + " ticks)\n";
+    out += std::string("running: ") + (running() ? "yes" : "no") +
+           ", a transcript load under way: " +
+           (win_->root().transcript_load.session_id ? "yes" : "no") + "\n";
     return out;
   }
 
@@ -120,17 +135,6 @@ class WindowEngineRestart : public ::testing::Test {
                          {"XDG_DATA_HOME", std::nullopt}};
   std::optional<apptest::WindowApp> win_;
 };
-
-// The numbers of "tick N " deltas in order; the answer of a `ticks:` prompt is nothing else.
-std::vector<int> tick_numbers(const std::string& text) {
-  std::vector<int> out;
-  std::istringstream in(text);
-  std::string word;
-  int n = 0;
-  while (in >> word >> n)
-    if (word == "tick") out.push_back(n);
-  return out;
-}
 
 enum class EngineEnd { Killed, RefusesConnections };
 

@@ -1,8 +1,11 @@
 // The sidebar's session list against the stand-in engine on the headless backend: a folder with
 // no sessions still lists (and the pinned session of a folder not open is fetched by id), and a
 // list the engine answers late never drops a session a newer list already showed, nor undoes a
-// rename made meanwhile.
+// rename made meanwhile, nor a session a new session's late list did not know of.
 #include "app/src/core/root.h"
+#include "app/src/core/session_list_messages.h"
+#include "app/src/core/turn_messages.h"
+#include "app/src/model/session_edits.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
@@ -91,6 +94,23 @@ TEST_F(WindowSessionList, AListReadBeforeARenameElsewhereNeverUndoesIt) {
   ASSERT_TRUE(win_->pump_until(
       [&] { return listed(second) && !root.session_list_loading && !root.session_list_again; }));
   EXPECT_EQ(title_of(first), "Renamed elsewhere");
+}
+
+// The list a new session's starter reads after making it may land after the next session is
+// made: that one stays in the sidebar, so it can still be opened.
+TEST(SessionStarterList, AListReadBeforeTheNextSessionWasMadeLeavesThatSession) {
+  auto channel = ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel.first};
+  namespace b = quelvarine::blocking;
+  const b::Session first{.id = "first", .title = "First", .directory = "/p"};
+  const b::Session next{.id = "next", .title = "Next", .directory = "/p"};
+  app::message::SessionMade made_first{first}, made_next{next};
+  app::handle_message(root, made_first);
+  app::handle_message(root, made_next);
+  app::message::Sessions late{{first}};
+  app::handle_message(root, late);
+  EXPECT_TRUE(app::has_session(root.model, "next")) << "the late list took the newer session away";
+  EXPECT_TRUE(app::has_session(root.model, "first"));
 }
 
 }  // namespace

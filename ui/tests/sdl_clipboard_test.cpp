@@ -138,6 +138,9 @@ TEST_F(X11Clipboard, TheWindowsOwnTextIsReadBackWhileItsLoopRuns) {
     auto opened = ui::sdl::Window::open({"clipboard", {ui::px(320), ui::px(200)}});
     ASSERT_TRUE(opened.has_value()) << opened.error();
     ui::sdl::set_clipboard_text("copied h\xc3\xa9re");
+    // The claim on the clipboard goes to the display server with the loop's next turn, as after
+    // a copy in the application; a reader asking before it would find no owner.
+    (*opened)->pump(0ms);
     auto read = std::async(std::launch::async, [] { return read_contents(); });
     while (read.wait_for(0ms) != std::future_status::ready) (*opened)->pump(20ms);
     EXPECT_EQ(read.get(), "text copied h\xc3\xa9re");

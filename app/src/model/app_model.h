@@ -264,8 +264,11 @@ struct AppModel {
   std::vector<SessionSection> session_sections() const;
   void put_project_first(std::string_view folder);
   // The sessions `newer` names came by events after the list was asked for: the records those
-  // brought are kept, since the list may show such a session as it was before.
-  void apply_session_list(const std::vector<blocking::Session>& listed, const IdSet& newer = {});
+  // brought are kept, since the list may show such a session as it was before. A list that may be
+  // older than sessions made since (`Unlisted::stay`) leaves every session it does not name.
+  enum class Unlisted { go, stay };
+  void apply_session_list(const std::vector<blocking::Session>& listed, const IdSet& newer = {},
+                          Unlisted unlisted = Unlisted::go);
   // The same road as the free forget_session of session_selection.h, successor included.
   void forget_session(const std::string& id);
 

@@ -90,8 +90,8 @@ void AppModel::put_project_first(std::string_view folder) {
   refresh_session_list();
 }
 
-void AppModel::apply_session_list(const std::vector<blocking::Session>& listed,
-                                  const IdSet& newer) {
+void AppModel::apply_session_list(const std::vector<blocking::Session>& listed, const IdSet& newer,
+                                  Unlisted unlisted) {
   const auto held = [&](const std::string& id) -> const SessionEntry* {
     if (!newer.contains(id)) return nullptr;
     const auto it = std::ranges::find(sessions, id, &SessionEntry::id);
@@ -119,6 +119,11 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed,
     const SessionEntry* kept = held(s.id);
     next.push_back(kept ? *kept : session_entry_from_record(*this, s, running.contains(s.id)));
   }
+  if (unlisted == Unlisted::stay)
+    for (SessionEntry& e : sessions)
+      if (!forgotten_sessions.contains(e.id) &&
+          std::ranges::find(listed, e.id, &blocking::Session::id) == listed.end())
+        next.push_back(std::move(e));
   sessions = std::move(next);
   order_session_list();
   rebuild_active_session_view();

@@ -1,9 +1,11 @@
 // What a refresh loads and how folders compare: the engine's version and agents at its start,
 // the project's commands and the rail's data of the open session's project, and
-// a rail answer or an MCP servers' answer for another folder dropped.
+// a rail answer or an MCP servers' answer for another folder dropped. An engine serves the window
+// once its events are heard.
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
+#include "app/src/model/running_state.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/src/client/engine_client.h"
@@ -95,6 +97,41 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndAnswersForAnothe
       win_->pump_until([&] { return win_->root().rail->info->instructions == "marker.md"; }));
   ASSERT_EQ(win_->root().model.mcp.servers.size(), 1u);
   EXPECT_EQ(win_->root().model.mcp.servers[0].name, "ours");
+}
+
+// What an engine tells before its event stream is heard reaches no one: until then it is not
+// ready, so a prompt sent then waits in the composer rather than starting a turn the window
+// would never see running.
+TEST_F(WindowRefreshLoads, APromptWaitsUntilTheEnginesEventsAreHeard) {
+  hold("stream", 1);
+  win_.emplace(project_, ui::headless::Rendering::Recorded);
+  const auto client = quelvarine::new_engine_client(engine_->url(), engine_->token());
+  win_->post(app::message::ServerReady{app::EngineInfo{}, client,
+                                       quelvarine::BlockingClient(client), store()});
+  ASSERT_TRUE(win_->pump_until([&] { return held("stream") == 1; }));
+  const app::AppModel& model = win_->model();
+  auto& w = win_->window();
+  ASSERT_TRUE(w.click("composer"));
+  w.type_text("A question, please");
+  w.keystrokes("enter");
+  EXPECT_EQ(model.server.status, app::ServerStatus::Starting);
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "server not ready");
+  EXPECT_EQ(model.composer.text, "A question, please");
+  EXPECT_FALSE(model.active_session_id);
+
+  release("stream");
+  ASSERT_TRUE(win_->pump_until([&] { return model.server.status == app::ServerStatus::Ready; }));
+  ASSERT_TRUE(w.click("composer"));
+  w.keystrokes("enter");
+  // The turn waits for the answer to its question, so it runs until the test is done.
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& t = model.transcript;
+    return app::running_active_session(model) &&
+           std::ranges::any_of(t, [](const app::TranscriptMessage& m) {
+             return m.role == "user" && app::message_text(m) == "A question, please";
+           });
+  }));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
 // "refuseAborts": n, "refuseDiffs": n, "refuseMessageReads": {"sessionID", "count"},
-// "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is "list" or
-// "update". A release is answered once the requests it let go are done. Refusing connections
+// "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is "list", "update"
+// or "stream". A release is answered once the requests it let go are done. Refusing connections
 // answers this request first and then takes none again for as long as the process lives.
 void set_test_control(Call& call) {
   Json body;
@@ -42,11 +42,12 @@ void set_test_control(Call& call) {
                                    {{"what", Kind::String, true}, {"count", Kind::Integer, true}}))
       return reply_error(call, 400, "BadRequest", *problem);
     hold = held_named(body["hold"]["what"].get<std::string>());
-    if (!hold) return reply_error(call, 400, "BadRequest", "hold.what: not list or update");
+    if (!hold) return reply_error(call, 400, "BadRequest", "hold.what: not list, update or stream");
   }
   if (body.contains("release")) {
     release = held_named(body["release"].get<std::string>());
-    if (!release) return reply_error(call, 400, "BadRequest", "release: not list or update");
+    if (!release)
+      return reply_error(call, 400, "BadRequest", "release: not list, update or stream");
   }
   TestControl& control = call.app.test_control;
   if (hold) control.hold(*hold, body["hold"]["count"].get<int>());
@@ -65,7 +66,7 @@ void set_test_control(Call& call) {
   reply_json(call, 200, true);
 }
 
-// The answer: {"held": {"list": n, "update": n}}, the requests each hold keeps waiting now.
+// The answer: {"held": {"list": n, "update": n, "stream": n}}, what each hold keeps waiting now.
 void get_test_control(Call& call) {
   Json held = Json::object();
   for (std::size_t i = 0; i < kHeldNames.size(); ++i)

@@ -98,6 +98,8 @@ void event_stream(Call& call) {
   if (!last.empty() && ec == std::errc{} && end == last.data() + last.size() && value >= 0) {
     after = value;
   }
+  // A stream a test holds hears only the events published once it is let go.
+  const TestControl::Pass held = call.app.test_control.pass(Held::Stream);
   auto state =
       std::make_shared<StreamState>(StreamState{call.app, call.app.bus.subscribe(after), false});
   call.response.status = 200;

@@ -1,8 +1,8 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
-// application copes: a session list answered late, a listing or an update held until the test
-// lets it go, a stop or a diff refused, worktrees git will not remove, a session's messages that
-// cannot be read, connections refused while the process lives. Set through POST
+// application copes: a session list answered late, a listing, an update or an event stream held
+// until the test lets it go, a stop or a diff refused, worktrees git will not remove, a session's
+// messages that cannot be read, connections refused while the process lives. Set through POST
 // /standin/test-control and kept in memory only.
 #include <array>
 #include <chrono>
@@ -18,9 +18,10 @@
 namespace standin {
 
 // What a test can hold on its way: a session listing (`GET /session`), made at once and held
-// before it is answered, or a session update (`PATCH /session/{id}`), held before it is made.
-enum class Held : std::uint8_t { List, Update };
-inline constexpr std::array<std::string_view, 2> kHeldNames{"list", "update"};
+// before it is answered, a session update (`PATCH /session/{id}`), held before it is made, or an
+// event stream (`GET /global/event`), held before it hears any event.
+enum class Held : std::uint8_t { List, Update, Stream };
+inline constexpr std::array<std::string_view, 3> kHeldNames{"list", "update", "stream"};
 std::optional<Held> held_named(std::string_view name);
 
 class TestControl {

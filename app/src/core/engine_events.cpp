@@ -4,6 +4,7 @@
 #include "app/src/core/engine_events.h"
 
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_messages.h"
@@ -220,7 +221,9 @@ void handle_engine_event(Root& root, json::Value event) {
     else if (!session || session == model.split.session_id)
       load_split_session(root);
   }
-  if (type == "server.connected") note_stream_connected(root);
+  // The first connection to an engine makes it serve the window, which then reads all it shows;
+  // a later one reads again what was told while the stream was away.
+  if (type == "server.connected" && !engine_connected(root)) note_stream_connected(root);
   notify(root, model.decide_event_notification(event, now_for_notification()));
   apply_model_event_handlers(model, event);
   if (type == "session.updated" && info_id) note_session_record_newer(root, std::string(*info_id));

@@ -3,6 +3,7 @@
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
 
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -41,12 +42,21 @@ void close_running_turns(AppModel& model) {
 void handle_message(Root& root, message::EngineStopped& m) {
   root.engine.reset();
   root.blocking.reset();
+  root.connecting.reset();
   root.model.server.status = m.restarting ? ServerStatus::Starting : ServerStatus::Error;
   // The toolbar says it in short; the banner says why.
   root.model.server.error =
       m.restarting ? std::nullopt : std::optional<std::string>(kEngineGivenUpText);
   close_running_turns(root.model);
   root.engine_outage = EngineOutage{std::move(m.text), m.restarting};
+}
+
+bool engine_connected(Root& root) {
+  if (!root.connecting) return false;
+  root.blocking = std::exchange(root.connecting, std::nullopt);
+  root.model.server.status = ServerStatus::Ready;
+  send_app_message(root.sender, message::EngineConnected{});
+  return true;
 }
 
 void note_engine_ready(Root& root, const quelvarine::EngineClient& client) {

@@ -30,4 +30,9 @@ void handle_message(Root& root, message::EngineStopped& m);
 // The event stream follows the new engine, resuming after the last event it delivered.
 void note_engine_ready(Root& root, const quelvarine::EngineClient& client);
 
+// The engine's stream is heard, or will never be (it was refused): the engine that answered
+// serves the window from now, and the start-up reads follow (EngineConnected). False when no
+// engine waited for it.
+bool engine_connected(Root& root);
+
 }  // namespace app

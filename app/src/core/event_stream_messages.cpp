@@ -1,5 +1,6 @@
 #include "app/src/core/event_stream_messages.h"
 
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/streamed_events.h"
@@ -11,6 +12,8 @@ void handle_message(Root& root, message::Event& m) { handle_event_message(root, 
 void handle_message(Root& root, message::EventBatch& m) { handle_event_batch(root, m); }
 
 void handle_message(Root& root, message::EventStreamFailed& m) {
+  // The engine still answers: it serves the window, which says it will not hear its events.
+  engine_connected(root);
   root.model.banners.insert_or_assign(
       "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
   root.model.refresh_banner();

@@ -86,6 +86,10 @@ struct Root {
   bool events_flooding = false;
   std::optional<quelvarine::EngineClient> engine;
   std::optional<quelvarine::BlockingClient> blocking;
+  // The client of an engine that answers but whose events do not reach the window yet: what it
+  // tells before its stream is heard reaches no one, so a turn started then would run unseen and
+  // a list read then could miss what changed next. It serves as `blocking` once the stream is.
+  std::optional<quelvarine::BlockingClient> connecting;
   // The engine's on-disk store, read for a transcript before the engine answers, and the
   // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;

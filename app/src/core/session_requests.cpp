@@ -96,9 +96,8 @@ void finish_pending_load(Root& root) {
 }
 
 void note_stream_connected(Root& root) {
-  // What the engine told of before the stream was there (a session made, a request asked) reached
-  // no one: the first connection can come after the lists read at the engine's start, and every
-  // later one after a time away. Each is read again.
+  // What the engine told of while the stream was away (a session made, a request asked) reached
+  // no one: each is read again.
   request_session_list(root);
   load_pending_requests(root);
 }

@@ -76,6 +76,8 @@ struct ServerReady {
   // The engine's on-disk store, for reading a transcript before the engine answers.
   std::optional<std::filesystem::path> store;
 };
+// The engine's event stream is heard: the engine serves the window from now.
+struct EngineConnected {};
 struct ServerFailed {
   std::string error;
   std::optional<EngineInfo> engine;

@@ -20,6 +20,7 @@ namespace app {
   X(MemoryForgot) \
   X(Compacted) \
   X(ServerReady) \
+  X(EngineConnected) \
   X(ServerFailed) \
   X(EngineStopped) \
   X(Sessions) \

@@ -34,17 +34,21 @@ void load_engine_catalogues(Root& root) {
 }  // namespace
 
 void handle_message(Root& root, message::ServerReady& m) {
-  root.model.server = ServerState{ServerStatus::Ready, std::nullopt, m.engine};
+  root.model.server = ServerState{ServerStatus::Starting, std::nullopt, m.engine};
   root.engine = m.client;
-  root.blocking = m.blocking;
+  root.connecting = m.blocking;
   if (m.store) root.store = m.store;
+  note_engine_ready(root, m.client);
+}
+
+void handle_message(Root& root, message::EngineConnected&) {
+  if (!root.blocking) return;
   request_session_list(root);
   root.model.engine_version.reset();
   start_version_request(*root.blocking, root.sender);
   start_agents_request(*root.blocking, root.sender);
   load_pending_requests(root);
   load_engine_catalogues(root);
-  note_engine_ready(root, m.client);
   if (root.model.overlays[Overlay::Remote]) request_remote_devices(root);
   end_intro_wait(root);
 }

@@ -4,7 +4,12 @@
 
 namespace app {
 
+// The engine answers: its event stream starts, and the engine serves the window once the
+// stream is heard (EngineConnected).
 void handle_message(Root& root, message::ServerReady& m);
+// Everything the window shows of the engine is read, after its stream was heard, so that no
+// change comes between a read and the events that follow it.
+void handle_message(Root& root, message::EngineConnected& m);
 void handle_message(Root& root, message::ServerFailed& m);
 
 }  // namespace app

@@ -129,6 +129,7 @@ TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadRea
   ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
   ASSERT_TRUE(w().click("browser-forward"));
   ASSERT_TRUE(titled("Orchard"));
+  ASSERT_TRUE(painted(0x1e8c5a)) << std::hex << page_pixel();
 
   const std::uint64_t first_tab = root().browser->current_tab;
   ASSERT_TRUE(w().click("browser-new-tab"));

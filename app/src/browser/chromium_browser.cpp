@@ -56,6 +56,9 @@ const std::string_view kTitleScript =
     " new MutationObserver(tell).observe(document, {subtree: true, childList: true,"
     " characterData: true}); document.addEventListener('DOMContentLoaded', tell); })()";
 
+// Without the back-forward cache: a page taken back from it comes with no paint of its own, and
+// its screencast and its pictures can stay on the page it left for good; taken back anew, it
+// paints as any page that loads.
 std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox) {
   std::vector<std::string> args = {"--headless=new",
                                    "--remote-debugging-pipe",
@@ -67,7 +70,8 @@ std::vector<std::string> chromium_arguments(const std::filesystem::path& profile
                                    "--disable-sync",
                                    "--disable-extensions",
                                    "--mute-audio",
-                                   "--hide-scrollbars"};
+                                   "--hide-scrollbars",
+                                   "--disable-features=BackForwardCache"};
   if (no_sandbox) args.push_back("--no-sandbox");
   args.push_back("about:blank");
   return args;

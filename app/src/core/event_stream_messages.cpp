@@ -20,7 +20,9 @@ void handle_message(Root& root, message::EventStreamFailed& m) {
 }
 
 void handle_message(Root& root, message::EventStreamGap&) {
-  // Events were lost between two streams: what they would have changed is read again.
+  // Events were lost between two streams: what they would have changed is read again. The stream
+  // that tells it is heard, so a new engine waiting for it serves the window from now.
+  engine_connected(root);
   request_session_list(root);
   load_active_transcript(root);
   load_pending_requests(root);

@@ -178,10 +178,12 @@ TEST_F(WorktreeSession, AFileItNamesOpensFromTheWorktreeNotTheProject) {
   const fs::path worktree = model().worktrees.at(id).directory;
   std::ofstream(worktree / "AGENTS.md") << "The worktree's words.\n";
   std::ofstream(project_ / "AGENTS.md") << "The project's words.\n";
-  // The rail names the worktree's instructions; pressing the row opens that file.
+  // The rail names the worktree's instructions; pressing the row opens that file. The press waits
+  // for the git status, whose row comes above it: come between press and release, it moves the
+  // row from under the pointer.
   ASSERT_TRUE(win_->pump_until([&] {
     win_->draw();
-    return w().bounds("rail-instructions").has_value();
+    return w().bounds("rail-instructions").has_value() && model().git.has_value();
   }));
   ASSERT_TRUE(w().click("rail-instructions"));
   ASSERT_TRUE(win_->pump_until([&] {

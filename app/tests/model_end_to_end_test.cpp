@@ -147,7 +147,20 @@ TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame
   app::load_active_transcript(root_->root());
   ASSERT_TRUE(root_->pump_until(
       [&](const app::AppModel&) { return !root_->root().transcript_load.session_id; }));
-  EXPECT_EQ(root_->model().transcript, streamed);
+  // Each message's id, role and the kinds of its parts in order, for the failure message.
+  auto kinds = [](const std::vector<app::TranscriptMessage>& transcript) {
+    std::string out;
+    for (const auto& message : transcript) {
+      out += message.id + " " + message.role + ":";
+      for (const auto& part : message.parts) out += " " + std::to_string(part.index());
+      out += "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(root_->model().transcript, streamed)
+      << "read again:\n"
+      << kinds(root_->model().transcript) << "streamed:\n"
+      << kinds(streamed);
 
   const json::Value snapshot = root_->snapshot();
   EXPECT_EQ(app::string_or_empty(snapshot, "/activeSessionId"), id);

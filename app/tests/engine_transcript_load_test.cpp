@@ -406,6 +406,22 @@ json::Value text_event(int message, std::string_view text) {
       message, text));
 }
 
+// An answer of one thought, "Looking", with its end or still without it; and the thought's event.
+std::string thought_part(bool ended) {
+  return fmt::format(
+      R"({{"id":"p0","messageID":"m0","sessionID":"s","type":"reasoning","text":"Looking",)"
+      R"("time":{{"start":1{}}}}})",
+      ended ? R"(,"end":2)" : "");
+}
+json::Value thought(bool ended) {
+  return *json::parse(R"([{"info":{"id":"m0","sessionID":"s","role":"assistant"},"parts":[)" +
+                      thought_part(ended) + "]}]");
+}
+json::Value thought_event(bool ended) {
+  return *json::parse(R"({"type":"message.part.updated","properties":{"part":)" +
+                      thought_part(ended) + "}}");
+}
+
 // The transcript and chapters a reload gives on an engine holding `messages`.
 app::AppModel reloaded(const json::Value& messages) {
   app::AppModel model;
@@ -477,6 +493,15 @@ TEST(TranscriptLoad, TheTranscriptLeftIsTheOneAReloadGives) {
     ASSERT_EQ(l.root.transcript_load.session_id, "s") << "the load was not asked for again";
     l.answer(false, newest(40, 40, grown));
     expect_reloaded(l.root, "an event that overtook the load");
+  }
+  {
+    // A thought ends with the text it had: its end came while the answer was read without it.
+    Loading l;
+    l.answer(true, thought(false));
+    app::handle_engine_event(l.root, thought_event(true));
+    l.answer(false, thought(false));
+    EXPECT_EQ(l.root.model.transcript, reloaded(thought(true)).transcript)
+        << "the thought's end was lost";
   }
   {
     // The store's copy is older than the engine's answer: the answer stands.

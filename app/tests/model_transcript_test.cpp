@@ -71,9 +71,19 @@ TEST(ApplyPartUpdate, ADeltaTheStoredTextAlreadyHoldsIsNotShownTwice) {
   EXPECT_EQ(apply("", "tick 5 "), "tick 1 tick 2 tick 3 tick 4 tick 5 ");
 }
 
-TEST(PartUpdateIsNews, OnlyLongerTextOrAnUnknownPart) {
+TEST(PartUpdateIsNews, OnlyLongerTextAThoughtsEndOrAnUnknownPart) {
   std::vector<app::TranscriptMessage> transcript{app::TranscriptMessage{
-      "m", "assistant", {app::TextPart{"hello"}, app::ToolPart{}}, {"a", "b"}, 0}};
+      "m",
+      "assistant",
+      {app::TextPart{"hello"}, app::ToolPart{}, app::ReasoningPart{"hm", 1, std::nullopt}},
+      {"a", "b", "r"},
+      0}};
+  EXPECT_TRUE(app::part_update_is_news(
+      transcript, parse(R"({"messageID":"m","id":"r","text":"hm","time":{"start":1,"end":2}})")));
+  EXPECT_TRUE(app::part_update_is_news(transcript, "m", "r", app::ReasoningPart{"hm", 1, 2}));
+  EXPECT_FALSE(app::part_update_is_news(transcript, "m", "r", app::ReasoningPart{"hm", 1, {}}));
+  EXPECT_FALSE(app::part_update_is_news(
+      transcript, parse(R"({"messageID":"m","id":"a","text":"hello","time":{"end":2}})")));
   EXPECT_TRUE(
       app::part_update_is_news(transcript, parse(R"({"messageID":"m","id":"a","text":"hello!"})")));
   EXPECT_FALSE(

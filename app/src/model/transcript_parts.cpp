@@ -212,7 +212,7 @@ namespace {
 // The news check on what an update says of its part: its step's status, or its text.
 bool part_says_news(const std::vector<TranscriptMessage>& transcript, std::string_view message_id,
                     std::string_view part_id, std::optional<std::string_view> status,
-                    std::optional<std::string_view> text) {
+                    std::optional<std::string_view> text, bool ended) {
   const auto message = find_message_position(transcript, message_id);
   if (!message) return true;
   const auto found = find_part_position(transcript[*message], part_id);
@@ -224,7 +224,11 @@ bool part_says_news(const std::vector<TranscriptMessage>& transcript, std::strin
     return status && step_status_rank(*status) > step_status_rank(step->status);
   if (!text) return false;
   const std::string* stored = text_of(stored_part);
-  return stored && stored->size() < text->size();
+  if (!stored) return false;
+  // A thought ends with the text it has: its end alone is news to one read before it.
+  const auto* thought = std::get_if<ReasoningPart>(&stored_part);
+  return stored->size() < text->size() ||
+         (thought && ended && !thought->end && stored->size() == text->size());
 }
 
 }  // namespace
@@ -232,7 +236,8 @@ bool part_says_news(const std::vector<TranscriptMessage>& transcript, std::strin
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
                          const json::Value& part) {
   return part_says_news(transcript, string_field(part, "messageID"), string_field(part, "id"),
-                        string_at(part, "/state/status"), string_at(part, "/text"));
+                        string_at(part, "/state/status"), string_at(part, "/text"),
+                        number_at(part, "/time/end").has_value());
 }
 
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
@@ -240,9 +245,11 @@ bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
                          const TranscriptPart& fresh) {
   const auto* step = std::get_if<ToolPart>(&fresh);
   const std::string* text = text_of(fresh);
+  const auto* thought = std::get_if<ReasoningPart>(&fresh);
   return part_says_news(transcript, message_id, part_id,
                         step ? std::optional<std::string_view>(step->status) : std::nullopt,
-                        text ? std::optional<std::string_view>(*text) : std::nullopt);
+                        text ? std::optional<std::string_view>(*text) : std::nullopt,
+                        thought && thought->end);
 }
 
 std::expected<std::string, std::string> user_message_text(

@@ -72,8 +72,9 @@ std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
 void append_info_in_order(std::vector<quelvarine::blocking::MessageInfo>& infos,
                           quelvarine::blocking::MessageInfo info, IdOrder* order = nullptr);
 // Whether a part update would change a transcript that may already hold what it says: a part the
-// transcript lacks, a text longer than the one it holds, a step further on; from the part's JSON,
-// or from the part `fresh` an update of message `message_id`'s part `part_id` shows.
+// transcript lacks, a text longer than the one it holds, a thought's end, a step further on; from
+// the part's JSON, or from the part `fresh` an update of message `message_id`'s part `part_id`
+// shows.
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript, const json::Value& part);
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
                          std::string_view message_id, std::string_view part_id,

@@ -113,6 +113,15 @@ TEST(ApplySessionList, KeepsRunningFlagsAndPendingTitlesAndDropsForgottenSession
   EXPECT_EQ(model.sessions[1].worktree, "/wt/b");
   EXPECT_FALSE(model.pending_titles.contains("b"));
   EXPECT_EQ(model.permission_modes.at("b"), quelvarine::blocking::PermissionMode::Plan);
+
+  // A list that may be older than sessions made since leaves those it does not name; any other
+  // list is the whole of them.
+  listed.resize(1);
+  model.apply_session_list(listed, {}, app::AppModel::Unlisted::stay);
+  EXPECT_EQ(model.sessions.size(), 2u);
+  model.apply_session_list(listed);
+  ASSERT_EQ(model.sessions.size(), 1u);
+  EXPECT_EQ(model.sessions[0].id, "a");
 }
 
 }  // namespace

@@ -119,11 +119,12 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed, 
     const SessionEntry* kept = held(s.id);
     next.push_back(kept ? *kept : session_entry_from_record(*this, s, running.contains(s.id)));
   }
-  if (unlisted == Unlisted::stay)
+  if (unlisted == Unlisted::stay) {
+    IdSet named;
+    for (const auto& s : listed) named.insert(s.id);
     for (SessionEntry& e : sessions)
-      if (!forgotten_sessions.contains(e.id) &&
-          std::ranges::find(listed, e.id, &blocking::Session::id) == listed.end())
-        next.push_back(std::move(e));
+      if (!forgotten_sessions.contains(e.id) && !named.contains(e.id)) next.push_back(std::move(e));
+  }
   sessions = std::move(next);
   order_session_list();
   rebuild_active_session_view();

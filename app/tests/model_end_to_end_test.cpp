@@ -46,23 +46,16 @@ class ModelEndToEnd : public apptest::StandinProject {
     root_->root().store = store();
     root_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client)});
   }
-  // Connects and waits until the session is listed and its events arrive.
+  // Connects and waits until the session is listed, which it is once the stream is heard.
   void connect_with(const std::string& id) {
     connect();
     ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(id) != nullptr; }));
-    ASSERT_TRUE(rename_until_seen(id, "Listening"));
+    ASSERT_TRUE(rename(id, "Listening"));
   }
-  // Renames the session until the model shows the title: an event sent before the stream
-  // connected is not seen.
-  bool rename_until_seen(const std::string& id, const std::string& title) {
-    const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (root_->pump_until([&](const app::AppModel&) { return entry(id)->title == title; }, 250ms))
-        return true;
-    }
-    return false;
+  // Renames the session elsewhere; true once its event has brought the title to the model.
+  bool rename(const std::string& id, const std::string& title) {
+    return call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status == 200 &&
+           root_->pump_until([&](const app::AppModel&) { return entry(id)->title == title; });
   }
   const app::SessionEntry* entry(const std::string& id) {
     const auto& s = root_->model().sessions;
@@ -89,8 +82,8 @@ TEST_F(ModelEndToEnd, SessionsAppearChangeAndGo) {
   EXPECT_EQ(root_->model().sidebar.visible_ids, std::vector<std::string>{first});
   EXPECT_EQ(root_->model().server.status, app::ServerStatus::Ready);
 
-  // A rename changes the title; once it shows, the event stream is connected.
-  ASSERT_TRUE(rename_until_seen(first, "First"));
+  // A rename made elsewhere reaches the title through its event.
+  ASSERT_TRUE(rename(first, "First"));
 
   // A session made elsewhere reaches the list through its event.
   const std::string second = create_session();

@@ -7,9 +7,21 @@
 #include <httplib.h>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace standin {
 namespace {
+
+// "<field>: not list, update or stream", from the names a hold takes.
+std::string not_a_held_name(std::string_view field) {
+  std::string text = std::string(field) + ": not ";
+  for (std::size_t i = 0; i < kHeldNames.size(); ++i) {
+    if (i > 0) text += i + 1 == kHeldNames.size() ? " or " : ", ";
+    text += kHeldNames[i];
+  }
+  return text;
+}
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
 // "refuseAborts": n, "refuseDiffs": n, "refuseMessageReads": {"sessionID", "count"},
@@ -42,12 +54,11 @@ void set_test_control(Call& call) {
                                    {{"what", Kind::String, true}, {"count", Kind::Integer, true}}))
       return reply_error(call, 400, "BadRequest", *problem);
     hold = held_named(body["hold"]["what"].get<std::string>());
-    if (!hold) return reply_error(call, 400, "BadRequest", "hold.what: not list, update or stream");
+    if (!hold) return reply_error(call, 400, "BadRequest", not_a_held_name("hold.what"));
   }
   if (body.contains("release")) {
     release = held_named(body["release"].get<std::string>());
-    if (!release)
-      return reply_error(call, 400, "BadRequest", "release: not list, update or stream");
+    if (!release) return reply_error(call, 400, "BadRequest", not_a_held_name("release"));
   }
   TestControl& control = call.app.test_control;
   if (hold) control.hold(*hold, body["hold"]["count"].get<int>());

@@ -283,6 +283,9 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
   for (const char* bad :
        {R"({"hold":{"what":"list"}})", R"({"hold":{"what":"x","count":1}})", R"({"release":"x"})"})
     EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
+  EXPECT_EQ(
+      call(engine, "POST", "/standin/test-control", R"({"release":"x"})").body["data"]["message"],
+      "release: not list, update or stream");
   auto held = [&](const std::string& what) {
     return call(engine, "GET", "/standin/test-control").body["held"][what];
   };

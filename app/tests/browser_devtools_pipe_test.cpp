@@ -1,7 +1,8 @@
 // The page process's DevTools pipe against a peer of the test's own: NUL-ended JSON both ways,
 // answers matched to their calls, a page's target made and attached before its calls go out,
 // page events (dialogs and opened windows among them), screencast frames decoded and
-// acknowledged, a closed page's end, and the peer's end.
+// acknowledged, a closed page's end, the peer's end, and the document request a navigation waits
+// for.
 #include "app/src/browser/chromium_browser.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -375,3 +376,80 @@ TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce
 }
 
 }  // namespace
+
+// Whether a page's document waits for its server, as the page process tells of the navigation
+// under way in whatever order: a redirect's next hop waits for its own server, headers that name
+// no type wait for the body the page process tells the type from, an answer may be told before
+// its request, and a new navigation leaves what an earlier one waited for.
+TEST_F(DevToolsPipeTest, TheDocumentRequestOfTheNavigationUnderWayIsFollowedToItsServer) {
+  start(browser_like);
+  constexpr std::string_view kSent =
+      R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L1",
+      "loaderId":"L1","type":"Document","frameId":"T1","request":{"url":"http://a.test/"}}})";
+  constexpr std::string_view kRedirected =
+      R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L1",
+      "loaderId":"L1","type":"Document","frameId":"T1","request":{"url":"http://b.test/"},
+      "redirectResponse":{"status":302}}})";
+  constexpr std::string_view kRedirectAnswer =
+      R"({"method":"Network.responseReceivedExtraInfo","sessionId":"S1","params":
+      {"requestId":"L1","statusCode":302,"headers":{"Location":"http://b.test/",
+      "Content-Type":"text/html"}}})";
+  constexpr std::string_view kTypedHeaders =
+      R"({"method":"Network.responseReceivedExtraInfo","sessionId":"S1","params":
+      {"requestId":"L1","statusCode":200,"headers":{"content-type":"text/html"}}})";
+  constexpr std::string_view kUntypedHeaders =
+      R"({"method":"Network.responseReceivedExtraInfo","sessionId":"S1","params":
+      {"requestId":"L1","statusCode":200,"headers":{"Content-Type":"","Content-Length":"9"}}})";
+  constexpr std::string_view kReceived =
+      R"({"method":"Network.responseReceived","sessionId":"S1","params":{"requestId":"L1",
+      "loaderId":"L1","type":"Document","frameId":"T1","response":{"status":200}}})";
+  constexpr std::string_view kFailed =
+      R"({"method":"Network.loadingFailed","sessionId":"S1","params":{"requestId":"L1",
+      "type":"Document","errorText":"net::ERR_ABORTED","canceled":true}})";
+  constexpr std::string_view kNewNavigation =
+      R"({"method":"Page.frameStartedNavigating","sessionId":"S1","params":{"frameId":"T1",
+      "url":"http://c.test/","loaderId":"L2","navigationType":"differentDocument"}})";
+  constexpr std::string_view kStartedHere =
+      R"({"method":"Page.frameStartedNavigating","sessionId":"S1","params":{"frameId":"T1",
+      "url":"http://a.test/","loaderId":"L1","navigationType":"differentDocument"}})";
+  constexpr std::string_view kStepInDocument =
+      R"({"method":"Page.frameStartedNavigating","sessionId":"S1","params":{"frameId":"T1",
+      "url":"http://a.test/#b","loaderId":"L0","navigationType":"sameDocument"}})";
+  struct Case {
+    std::string_view what;
+    std::vector<std::string_view> told;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"sent", {kSent}, true},
+      {"answered", {kSent, kReceived}, false},
+      {"failed", {kSent, kFailed}, false},
+      {"redirected, the redirect told after its hop", {kSent, kRedirected, kRedirectAnswer}, true},
+      {"redirected, the redirect told before its hop", {kSent, kRedirectAnswer, kRedirected}, true},
+      {"redirected and answered", {kSent, kRedirectAnswer, kRedirected, kTypedHeaders}, false},
+      {"headers naming the type", {kSent, kTypedHeaders}, false},
+      {"headers naming no type", {kSent, kUntypedHeaders}, true},
+      {"headers naming no type, then the document", {kSent, kUntypedHeaders, kReceived}, false},
+      {"answered before it was told sent", {kTypedHeaders, kSent}, false},
+      {"sent by an earlier navigation", {kSent, kNewNavigation}, false},
+      {"sent, then a step within the document", {kSent, kStepInDocument}, true},
+      {"sent, then told started", {kSent, kStartedHere}, true},
+  };
+  std::uint64_t tab = 0;
+  for (const Case& c : cases) {
+    std::shared_ptr<app::ChromiumPage> page = browser_->make_page(++tab, "about:blank");
+    ASSERT_TRUE(pump_until([&] { return page->session().has_value(); }));
+    page->follow_document_request(true);
+    for (std::string_view told : c.told) peer_->send(parse(told));
+    // Told last, so that all before it has been pumped once it is heard.
+    events_.clear();
+    peer_->send(parse(R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":
+        {"name":"quelvarineTitle","payload":"Told"}})"));
+    ASSERT_TRUE(pump_until([&] { return !events_.empty(); })) << c.what;
+    EXPECT_EQ(page->document_waits_for_server(), c.waits) << c.what;
+    page->follow_document_request(false);
+    EXPECT_FALSE(page->document_waits_for_server()) << c.what << ", no longer followed";
+    page.reset();
+    ASSERT_TRUE(pump_until([] { return true; }));
+  }
+}

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,23 @@ json::Value object(std::initializer_list<std::pair<std::string, json::Value>> me
 std::string string_at(const json::Value& v, std::string_view pointer) {
   const json::Value* m = v.pointer(pointer);
   return m && m->is_string() ? m->as_string() : std::string();
+}
+
+bool is_redirect_status(std::uint64_t status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Whether a response's headers name its type (header names come in any case).
+bool names_content_type(const json::Value& headers) {
+  if (!headers.is_object()) return false;
+  for (const json::Member& m : headers.as_object()) {
+    std::string name = m.key;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "content-type" && m.value.is_string() &&
+        m.value.as_string().find_first_not_of(" \t") != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 std::optional<std::filesystem::path> find_program(const std::filesystem::path& program) {
@@ -337,15 +355,31 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     if (!main_frame) return;
     page->url_ = string_at(message, "/params/url");
     sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
-  } else if (method == "Network.requestWillBeSent") {
-    if (page->following_ > 0 && main_frame && string_at(message, "/params/type") == "Document")
-      page->document_request_ = string_at(message, "/params/requestId");
-  } else if (method == "Network.responseReceived" || method == "Network.loadingFailed" ||
-             method == "Network.responseReceivedExtraInfo") {
-    // The last is the server's answer as it came, told even while the page process holds the
-    // navigation back (a page whose script never ends may keep it from ever telling the first).
-    if (page->document_request_ == string_at(message, "/params/requestId"))
+  } else if (method == "Page.frameStartedNavigating") {
+    // What holds the page now is the new navigation's, not what an earlier one waited for; the
+    // new one's request bears its loader's id.
+    const std::string type = string_at(message, "/params/navigationType");
+    if (page->document_request_ &&
+        string_at(message, "/params/frameId") == page->target_.value_or("") &&
+        type != "sameDocument" && type != "historySameDocument" &&
+        page->document_request_->id != string_at(message, "/params/loaderId"))
       page->document_request_.reset();
+  } else if (method == "Network.requestWillBeSent") {
+    // A redirect's next hop is the same request, told again: it waits for the next server.
+    if (page->following_ > 0 && main_frame && string_at(message, "/params/type") == "Document")
+      page->document_request_sent(string_at(message, "/params/requestId"));
+  } else if (method == "Network.responseReceived" || method == "Network.loadingFailed") {
+    page->document_request_answered(string_at(message, "/params/requestId"));
+  } else if (method == "Network.responseReceivedExtraInfo") {
+    // The server's answer as it came, told even while the page process holds the navigation back
+    // (a page whose script never ends may keep it from telling the one above). A redirect's
+    // answer leads to the next hop, and without the document's type the page process waits for
+    // the body to tell it: neither lets the navigation go on.
+    const json::Value* status = message.pointer("/params/statusCode");
+    const bool redirect = status && status->is_u64() && is_redirect_status(status->as_u64());
+    const json::Value* headers = message.pointer("/params/headers");
+    if (!redirect && headers && names_content_type(*headers))
+      page->document_request_answered(string_at(message, "/params/requestId"));
   } else if (method == "Page.loadEventFired") {
     // A document that painted while its process was being swapped sent no screencast frame.
     if (page->screencasting_) ask_first_picture(*page->session_);
@@ -573,7 +607,26 @@ void ChromiumPage::follow_document_request(bool on) {
   if (on && following_++ > 0) return;
   if (!on && (following_ == 0 || --following_ > 0)) return;
   document_request_.reset();
+  answered_before_sent_.clear();
   call(on ? "Network.enable" : "Network.disable", json::Value::object(), [](DevToolsAnswer) {});
+}
+
+void ChromiumPage::document_request_sent(const std::string& id) {
+  if (document_request_ && document_request_->id == id) return;
+  document_request_ = DocumentRequest{id, std::erase(answered_before_sent_, id) > 0};
+}
+
+void ChromiumPage::document_request_answered(const std::string& id) {
+  if (following_ == 0) return;
+  if (document_request_ && document_request_->id == id) {
+    document_request_->answered = true;
+    return;
+  }
+  // Most are answers to the old document's own requests; an early one is among the last.
+  constexpr std::size_t kKeptEarly = 16;
+  if (answered_before_sent_.size() >= kKeptEarly)
+    answered_before_sent_.erase(answered_before_sent_.begin());
+  answered_before_sent_.push_back(id);
 }
 
 void ChromiumPage::load(std::string_view url) {

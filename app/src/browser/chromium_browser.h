@@ -110,7 +110,9 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   void call(std::string_view method, json::Value params, DevToolsReply reply) override;
   std::shared_ptr<const PageFrame> latest_frame() const override;
   void follow_document_request(bool on) override;
-  bool document_waits_for_server() const override { return document_request_.has_value(); }
+  bool document_waits_for_server() const override {
+    return document_request_ && !document_request_->answered;
+  }
   void close() override;
 
   std::uint64_t tab() const { return tab_; }
@@ -158,10 +160,19 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   // Counts the sizes given to the page process.
   std::uint64_t sizes_given_ = 0;
   // While anyone follows the page's document request, the page process tells of the page's
-  // requests; the one for its next document is known from when it is sent until its server
-  // answers it, it fails or a document comes.
+  // requests. The request of the navigation under way is followed from when it is sent, through
+  // its redirects, until the page process can take its server's answer, it fails or a document
+  // comes; a new navigation starts with none.
+  struct DocumentRequest {
+    std::string id;
+    bool answered = false;
+  };
+  void document_request_sent(const std::string& id);
+  void document_request_answered(const std::string& id);
   std::uint64_t following_ = 0;
-  std::optional<std::string> document_request_;
+  std::optional<DocumentRequest> document_request_;
+  // The page process may tell of an answer before the request it answers: the last few such.
+  std::vector<std::string> answered_before_sent_;
   std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;
 };
 

@@ -61,9 +61,10 @@ class PageLayer {
   virtual void call(std::string_view method, json::Value params, DevToolsReply reply) = 0;
   // The page's latest picture; none before the first, or for a layer that paints none itself.
   virtual std::shared_ptr<const PageFrame> latest_frame() const { return nullptr; }
-  // Whether the page's next document is still waiting for its server: asked of it and not yet
-  // answered. The layer follows this from `follow_document_request(true)` until as many calls
-  // with false; one that cannot tell says no.
+  // Whether the document request of the navigation under way is still waiting for its server:
+  // sent, followed through its redirects, and not yet answered as far as the page needs to take
+  // the document. The layer follows this from `follow_document_request(true)` until as many
+  // calls with false; one that cannot tell says no.
   virtual void follow_document_request(bool /*on*/) {}
   virtual bool document_waits_for_server() const { return false; }
   // The page's tab closed: whatever the page is doing ends now, and the calls still waiting for

@@ -73,9 +73,13 @@ void evaluate_in_world(std::shared_ptr<WorldRun> run) {
 void call_devtools_method(BrowserPage& page, std::string_view method, json::Value params,
                           DevToolsReply reply) {
   // What the page process answers by itself, or what ends the dialog.
-  static constexpr std::string_view kBesideDialog[] = {
-      "Page.handleJavaScriptDialog", "Page.navigate",       "Page.reload",
-      "Page.getNavigationHistory",   "Page.stopScreencast", "Page.startScreencast"};
+  static constexpr std::string_view kBesideDialog[] = {"Page.handleJavaScriptDialog",
+                                                       "Page.navigate",
+                                                       "Page.reload",
+                                                       "Page.getNavigationHistory",
+                                                       "Page.stopScreencast",
+                                                       "Page.startScreencast",
+                                                       "Page.stopLoading"};
   if (page.dialog && std::ranges::find(kBesideDialog, method) == std::end(kBesideDialog))
     return reply(DevToolsAnswer{std::nullopt, dialog_blocks_text(*page.dialog)});
   // The reply is called at most once, whichever of the layer's paths answers.

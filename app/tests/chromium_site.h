@@ -2,7 +2,8 @@
 // What the tests against the real page process share: whether `chromium` is on the PATH, the
 // page process started as this user may start it, and a loopback site of a few pages ("/" and
 // "/second", or pages by path) served while the site lives, some of them held: their server
-// takes the request and answers only once the test releases them.
+// takes the request and answers only once the test releases them, or sends its headers at once,
+// naming no type, and the body only then. Others send the browser elsewhere at once.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
@@ -41,22 +42,52 @@ inline std::expected<std::shared_ptr<app::ChromiumBrowser>, std::string> start_c
   return app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
 }
 
+struct SitePlan {
+  // The pages by path.
+  std::map<std::string, std::string> pages;
+  // Those answered only after `release`.
+  std::set<std::string> held;
+  // Those whose headers go at once without a type, and their body only after `release`.
+  std::set<std::string> held_bodies;
+  // Paths answered at once with a redirect to the address.
+  std::map<std::string, std::string> redirects;
+};
+
 class LoopbackSite {
  public:
   LoopbackSite(std::string first, std::string second)
       : LoopbackSite({{"/", std::move(first)}, {"/second", std::move(second)}}) {}
-  // Pages by path; those in `held` are answered only after `release`.
-  explicit LoopbackSite(std::map<std::string, std::string> pages, std::set<std::string> held = {}) {
-    for (auto& [path, html] : pages)
-      server_.Get(path, [this, html, hold = held.contains(path)](const httplib::Request&,
-                                                                 httplib::Response& r) {
+  explicit LoopbackSite(std::map<std::string, std::string> pages, std::set<std::string> held = {})
+      : LoopbackSite(SitePlan{std::move(pages), std::move(held), {}, {}}) {}
+  explicit LoopbackSite(SitePlan plan) {
+    for (auto& [path, html] : plan.pages) {
+      if (plan.held_bodies.contains(path)) {
+        server_.Get(path, [this, html](const httplib::Request&, httplib::Response& r) {
+          ++requests_;
+          hold_count();
+          // The headers go before the body is asked for; an empty type is no type.
+          r.set_content_provider(html.size(), "",
+                                 [this, html](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                   wait_for_release();
+                                   return sink.write(html.data(), html.size());
+                                 });
+        });
+        continue;
+      }
+      server_.Get(path, [this, html, hold = plan.held.contains(path)](const httplib::Request&,
+                                                                      httplib::Response& r) {
         ++requests_;
         if (hold) {
-          std::unique_lock lock(mutex_);
-          ++held_requests_;
-          released_cv_.wait(lock, [this] { return released_; });
+          hold_count();
+          wait_for_release();
         }
         r.set_content(html, "text/html");
+      });
+    }
+    for (auto& [path, to] : plan.redirects)
+      server_.Get(path, [this, to](const httplib::Request&, httplib::Response& r) {
+        ++requests_;
+        r.set_redirect(to);
       });
     const int port = server_.bind_to_any_port("127.0.0.1");
     url_ = "http://127.0.0.1:" + std::to_string(port);
@@ -73,7 +104,7 @@ class LoopbackSite {
   const std::string& url() const { return url_; }
   // How many pages were asked for so far.
   std::size_t requests() const { return requests_.load(); }
-  // How many requests for held pages came so far, answered or not.
+  // How many requests for held pages (or bodies) came so far, answered or not.
   std::size_t held_requests() const {
     std::lock_guard lock(mutex_);
     return held_requests_;
@@ -88,6 +119,15 @@ class LoopbackSite {
   }
 
  private:
+  void hold_count() {
+    std::lock_guard lock(mutex_);
+    ++held_requests_;
+  }
+  void wait_for_release() {
+    std::unique_lock lock(mutex_);
+    released_cv_.wait(lock, [this] { return released_; });
+  }
+
   std::atomic<std::size_t> requests_{0};
   mutable std::mutex mutex_;
   std::condition_variable released_cv_;

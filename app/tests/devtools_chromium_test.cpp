@@ -3,9 +3,10 @@
 // layout, takes a picture of it and goes back; answers the dialogs the page shows while what
 // cannot run meanwhile is refused at once; hears the page process's own words for an address it
 // cannot reach; cannot move a page a script holds, whose page process then ends with its tab, nor
-// one whose new address's server does not answer, where the navigation is stopped; and follows the
-// windows a page opens into tabs of their own. The agent's picture of a scrolled page is of what
-// is in view.
+// one whose new address's server does not answer, here or behind a redirect, where the navigation
+// is stopped, and is answered then even when the page process says nothing; sees the tab follow
+// the later of two navigates; and follows the windows a page opens into tabs of their own. The
+// agent's picture of a scrolled page is of what is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -24,6 +25,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -189,6 +191,34 @@ class DevToolsChromium : public ::testing::Test {
         60s);
     return found ? spinner : 0;
   }
+  // Where the tab is as the window shows it and as a client's target list names it.
+  struct TabPlace {
+    std::string url, title, status, listed;
+    friend bool operator==(const TabPlace&, const TabPlace&) = default;
+    friend std::ostream& operator<<(std::ostream& o, const TabPlace& p) {
+      return o << p.url << " \"" << p.title << "\" " << p.status << ", listed at " << p.listed;
+    }
+  };
+  TabPlace place_of(std::uint64_t tab) {
+    const auto& s = root.model.browser;
+    const auto info =
+        client_->ask("Target.getTargetInfo", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
+    return {s ? s->url : "", s ? s->title : "", s ? s->status : "",
+            apptest::text_at(info, "/result/targetInfo/url")};
+  }
+  // The page's own word for where it is: its path and its title.
+  std::string page_place(const std::string& session) {
+    return apptest::text_at(evaluate(session, "location.pathname + ' ' + document.title"),
+                            "/result/result/value");
+  }
+  // Once the site holds the request for the tab's next document and the page process has told
+  // of it.
+  bool document_held_by(const apptest::LoopbackSite& site) {
+    return until([&] {
+      return site.held_requests() == 1 &&
+             root.browser->current_page->layer->document_waits_for_server();
+    });
+  }
   std::optional<json::Value> evaluate(const std::string& session, std::string_view expression) {
     json::Value params = json::Value::object();
     params.set("expression", std::string(expression));
@@ -353,10 +383,7 @@ TEST_F(DevToolsChromium, ANavigateToAServerThatDoesNotAnswerStopsSayingSo) {
   const std::uint64_t go =
       client_->send("Page.navigate", fmt::format(R"({{"url":"{}/slow"}})", served.url()), session);
   // The limit passes once the server holds the request and the page process has told of it.
-  ASSERT_TRUE(until([&] {
-    return served.held_requests() == 1 &&
-           root.browser->current_page->layer->document_waits_for_server();
-  }));
+  ASSERT_TRUE(document_held_by(served));
   skipped_ = 10s;
   const auto held = client_->answer(go);
   EXPECT_EQ(apptest::text_at(held, "/error/message"),
@@ -367,9 +394,7 @@ TEST_F(DevToolsChromium, ANavigateToAServerThatDoesNotAnswerStopsSayingSo) {
   EXPECT_EQ(root.model.browser->title, "Calm");
 
   served.release();
-  EXPECT_EQ(apptest::text_at(evaluate(session, "location.pathname + ' ' + document.title"),
-                             "/result/result/value"),
-            "/ Calm");
+  EXPECT_EQ(page_place(session), "/ Calm");
   EXPECT_EQ(root.model.browser->url, served.url() + "/");
   EXPECT_EQ(root.model.browser->status, "loaded");
 }
@@ -509,3 +534,179 @@ TEST_F(DevToolsChromium, ANavigateOfAPageThatAsksBeforeItIsLeftAndThenSpinsIsAns
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::string_view kCalm = "<title>Calm</title><p>Calm</p>";
+
+std::string server_text(const std::string& url) {
+  return fmt::format("the page did not leave for {}: its server has not answered for 10 s", url);
+}
+
+std::string script_text(const std::string& url) {
+  return fmt::format(
+      "the page did not leave for {}: it has not answered for 10 s (a script of its own may be "
+      "running without end)",
+      url);
+}
+
+// The port of a loopback site's address.
+std::string port_of(const apptest::LoopbackSite& site) {
+  return site.url().substr(site.url().rfind(':') + 1);
+}
+
+}  // namespace
+
+// However the page process comes to wait for a server (a redirect from a page that answers at
+// once to a server elsewhere that holds the request, or a server that sends its headers at once,
+// naming no type, and holds the body the page process would tell the type from), a navigate is
+// answered at its limit saying the server has not answered, and the navigation is stopped there:
+// once the servers answer at last, the tab is still on its page.
+TEST_F(DevToolsChromium, ANavigateWhoseDocumentWaitsForAServerElsewhereStopsSayingSo) {
+  apptest::LoopbackSite slow({{"/slow", "<title>Slow</title><p>Slow</p>"}}, {"/slow"});
+  apptest::LoopbackSite typeless(
+      apptest::SitePlan{{{"/late", "<title>Late</title><p>Late</p>"}}, {}, {"/late"}, {}});
+  apptest::LoopbackSite served(
+      apptest::SitePlan{{{"/", std::string(kCalm)}},
+                        {},
+                        {},
+                        {{"/port", slow.url() + "/slow"},
+                         {"/host", fmt::format("http://localhost:{}/slow", port_of(slow))}}});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  const TabPlace home{served.url() + "/", "Calm", "loaded", served.url() + "/"};
+
+  struct Case {
+    std::string_view what;
+    std::string url;
+  };
+  const Case cases[] = {{"a redirect to another port", served.url() + "/port"},
+                        {"a redirect to another host name", served.url() + "/host"},
+                        {"headers without a type", typeless.url() + "/late"}};
+  for (const Case& c : cases) {
+    const auto held =
+        client_->ask("Page.navigate", fmt::format(R"({{"url":"{}"}})", c.url), session, 60s);
+    EXPECT_EQ(apptest::text_at(held, "/error/message"), server_text(c.url))
+        << c.what << ": " << (held ? json::write(*held) : "no answer");
+    EXPECT_EQ(place_of(tab), home) << c.what << ": the tab stays on its page";
+  }
+  EXPECT_EQ(slow.held_requests(), 2u);
+  EXPECT_EQ(typeless.held_requests(), 1u);
+
+  slow.release();
+  typeless.release();
+  EXPECT_EQ(page_place(session), "/ Calm");
+  EXPECT_EQ(place_of(tab), home);
+}
+
+// Two navigates sent together to a page that answers late: the first is answered that the other
+// took its place, and the tab follows the second, so that the second's answer says where the tab
+// is: back on its own page when the server has not answered at the limit, else on the new page,
+// in the window and in the target list alike.
+TEST_F(DevToolsChromium, TwoNavigatesAtOnceAreAnsweredAsTheTabFollowsThem) {
+  apptest::LoopbackSite served({{"/", std::string(kCalm)}, {"/slow", "<title>Slow</title>"}},
+                               {"/slow"});
+  apptest::LoopbackSite later({{"/slow", "<title>Later</title><p>Later</p>"}}, {"/slow"});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  root.devtools->clock = [this] { return Clock::now() + skipped_; };
+  auto twice = [&](const std::string& url) {
+    const std::string params = fmt::format(R"({{"url":"{}"}})", url);
+    const std::uint64_t first = client_->send("Page.navigate", params, session);
+    return std::pair(first, client_->send("Page.navigate", params, session));
+  };
+  auto replaced = [&](std::uint64_t id) {
+    return apptest::text_at(client_->answer(id), "/result/errorText");
+  };
+
+  const std::string slow = served.url() + "/slow";
+  const auto [first, second] = twice(slow);
+  EXPECT_EQ(replaced(first), "another navigation of the tab took its place");
+  ASSERT_TRUE(document_held_by(served));
+  skipped_ = 10s;
+  const auto held = client_->answer(second);
+  EXPECT_EQ(apptest::text_at(held, "/error/message"), server_text(slow))
+      << (held ? json::write(*held) : "no answer");
+  const TabPlace home{served.url() + "/", "Calm", "loaded", served.url() + "/"};
+  EXPECT_EQ(place_of(tab), home) << "the tab stays on its page";
+  served.release();
+  EXPECT_EQ(page_place(session), "/ Calm");
+  EXPECT_EQ(place_of(tab), home);
+
+  const std::string late = later.url() + "/slow";
+  const auto [again, last] = twice(late);
+  EXPECT_EQ(replaced(again), "another navigation of the tab took its place");
+  ASSERT_TRUE(until([&] { return later.held_requests() == 1; }));
+  later.release();
+  const auto taken = client_->answer(last);
+  EXPECT_FALSE(apptest::text_at(taken, "/result/loaderId").empty())
+      << (taken ? json::write(*taken) : "no answer");
+  ASSERT_TRUE(loaded("Later"));
+  EXPECT_EQ(place_of(tab), (TabPlace{late, "Later", "loaded", late}));
+  EXPECT_EQ(page_place(session), "/slow Later");
+}
+
+// A page whose script never ends, from before its load has ended, is left twice: each time the
+// answer says a script holds it, though the server of the address answered at once.
+TEST_F(DevToolsChromium, ANavigateFromAPageThatSpinsBeforeItHasLoadedNamesItsScript) {
+  const apptest::LoopbackSite served(
+      {{"/",
+        "<title>Early</title><img src='/picture'><script>document.addEventListener("
+        "'DOMContentLoaded', () => setTimeout(() => { for (;;) {} }, 100))</script>"},
+       {"/picture", ""},
+       {"/second", "<title>Second</title><p>Two</p>"}},
+      {"/picture"});
+  ASSERT_TRUE(app::navigate_browser_tab(root, served.url() + "/"));
+  app::ensure_current_page(root);
+  ASSERT_TRUE(until([&] { return root.browser->current_page != nullptr; }));
+  app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 400, 300}, true);
+  ASSERT_TRUE(until([&] { return root.model.browser->title == "Early"; }));
+  const std::string session = attach(root.browser->current_tab);
+  ASSERT_NE(busy_page_drawer(), 0);
+  ASSERT_EQ(root.model.browser->status, "loading") << "the page has not loaded";
+
+  const std::string second = served.url() + "/second";
+  for (int i = 0; i < 2; ++i) {
+    const auto held =
+        client_->ask("Page.navigate", fmt::format(R"({{"url":"{}"}})", second), session, 60s);
+    EXPECT_EQ(apptest::text_at(held, "/error/message"), script_text(second))
+        << "navigate " << i << ": " << (held ? json::write(*held) : "no answer");
+  }
+  EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
+}
+
+// A navigate stopped at its limit is answered then, whatever the page process does: here it
+// answers nothing at all, not even that it stopped the navigation.
+TEST_F(DevToolsChromium, ANavigateIsAnsweredAtItsLimitWhenThePageProcessSaysNothing) {
+  apptest::LoopbackSite served({{"/", std::string(kCalm)}, {"/slow", "<title>Slow</title>"}},
+                               {"/slow"});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  root.devtools->clock = [this] { return Clock::now() + skipped_; };
+  const std::string slow = served.url() + "/slow";
+  const std::uint64_t go =
+      client_->send("Page.navigate", fmt::format(R"({{"url":"{}"}})", slow), session);
+  ASSERT_TRUE(document_held_by(served));
+
+  const pid_t chromium = root.browser->chromium->process_id();
+  ASSERT_EQ(::kill(chromium, SIGSTOP), 0);
+  struct Resumed {
+    pid_t pid;
+    ~Resumed() { ::kill(pid, SIGCONT); }
+  };
+  {
+    const Resumed resumed{chromium};
+    skipped_ = 10s;
+    const auto held = client_->answer(go);
+    EXPECT_EQ(apptest::text_at(held, "/error/message"), server_text(slow))
+        << (held ? json::write(*held) : "no answer");
+    EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
+    EXPECT_EQ(root.model.browser->status, "loaded");
+  }
+  served.release();
+  EXPECT_EQ(page_place(session), "/ Calm");
+  EXPECT_EQ(place_of(tab), (TabPlace{served.url() + "/", "Calm", "loaded", served.url() + "/"}));
+}

@@ -26,8 +26,9 @@ void set_tab_address(DevToolsFrame& f, std::uint64_t tab, const std::string& url
 // reach it (the page process's `errorText`), or did not take it.
 void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::string& url,
                               const PageHandle& page, const DevToolsReplyContext& context);
-// The page of a tab reported a new document: a client's navigation waiting for it is answered.
-void page_navigation_committed(DevToolsFrame& f, std::uint64_t tab);
+// The page of a tab reported a new document, or a load that `finished`: a client's navigation
+// waiting for it is answered.
+void page_navigation_committed(DevToolsFrame& f, std::uint64_t tab, bool finished);
 
 // False when the method is not one of the Page domain's.
 bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r,

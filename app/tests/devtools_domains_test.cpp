@@ -527,21 +527,78 @@ TEST_F(DevToolsPageWaits, ANavigationIsAnsweredOnceThePageTakesTheAddressOrSaysW
           R"({{"id":9,"result":{{"frameId":"{}","errorText":"net::ERR_NAME_NOT_RESOLVED"}}}})",
           tab_id())});
 
-  // Refused by the page process: an error, and the tab is where it was once the wait is over.
+  // Refused or given up by the page process: an error, sent once the tab is where it was.
   app::handle_app_message(
       root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
                                     "http://d.test/"));
   (void)sent();
   const app::BrowserState before = *root.model.browser;
-  through(s, "Page.navigate", R"({"url":"http://e.test/"})");
-  EXPECT_EQ(root.model.browser->url, "http://e.test/");
-  answer("Page.navigate", "error Cannot navigate to invalid URL");
-  EXPECT_EQ(without_session(sent(), s),
-            std::vector<std::string>{
-                R"({"id":9,"error":{"code":-32000,"message":"Cannot navigate to invalid URL"}})"});
+  const struct {
+    std::string answer, sent;
+  } stays[] = {
+      {"error Cannot navigate to invalid URL",
+       R"({"id":9,"error":{"code":-32000,"message":"Cannot navigate to invalid URL"}})"},
+      {R"({"frameId":"X","errorText":"net::ERR_ABORTED"})",
+       fmt::format(R"({{"id":9,"result":{{"frameId":"{}","errorText":"net::ERR_ABORTED"}}}})",
+                   tab_id())},
+  };
+  for (const auto& c : stays) {
+    through(s, "Page.navigate", R"({"url":"http://e.test/"})");
+    EXPECT_EQ(root.model.browser->url, "http://e.test/");
+    answer("Page.navigate", c.answer);
+    post_later();
+    EXPECT_EQ(without_session(sent(), s), std::vector<std::string>{c.sent});
+    EXPECT_EQ(root.model.browser->url, before.url) << c.answer;
+    EXPECT_EQ(root.model.browser->status, before.status) << c.answer;
+    EXPECT_EQ(root.model.browser->back_history, before.back_history) << c.answer;
+  }
+}
+
+// At its limit a navigation the page has not taken is stopped, the tab back where it was, and the
+// answer waits for the stop a moment at most: a page process that never says it stopped does not
+// keep the client waiting. A second navigate to the address the first goes to follows the first's
+// navigation, which the page process would not start again.
+TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePageProcessSays) {
+  make_page();
+  const std::string s = attach();
+  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
+  const auto start = std::chrono::steady_clock::now();
+  root.devtools->clock = [start, skipped] { return start + *skipped; };
+  auto calls_of = [&](std::string_view method) {
+    return std::ranges::count_if(layer->pending, [&](const auto& p) { return p.first == method; });
+  };
+  const app::BrowserState before = *root.model.browser;
+  through(s, "Page.navigate", R"({"url":"http://d.test/"})");
+  *skipped = std::chrono::seconds(10);
   post_later();
-  EXPECT_EQ(root.model.browser->url, before.url);
-  EXPECT_EQ(root.model.browser->back_history, before.back_history);
+  EXPECT_EQ(calls_of("Page.stopLoading"), 1);
+  EXPECT_TRUE(without_session(sent(), s).empty()) << "the stop has not been answered yet";
+  EXPECT_EQ(root.model.browser->url, before.url) << "the tab is back on its page";
+  EXPECT_EQ(root.model.browser->status, before.status);
+  *skipped = std::chrono::seconds(11);
+  post_later();
+  EXPECT_EQ(
+      without_session(sent(), s),
+      std::vector<std::string>{
+          R"J({"id":9,"error":{"code":-32000,"message":"the page did not leave for http://d.test/: it has not answered for 10 s (a script of its own may be running without end)"}})J"});
+
+  const std::string replaced = fmt::format(
+      R"({{"id":9,"result":{{"frameId":"{}","errorText":"another navigation of the tab took its place"}}}})",
+      tab_id());
+  through(s, "Page.navigate", R"({"url":"http://e.test/"})");
+  EXPECT_EQ(through(s, "Page.navigate", R"({"url":"http://e.test/"})"),
+            (std::vector<std::string>{replaced, started()}));
+  EXPECT_EQ(calls_of("Page.navigate"), 2) << "the page process was asked for e.test once";
+  answer("Page.navigate", "{}");
+  answer("Page.navigate", "{}");
+  app::handle_app_message(
+      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
+                                    "http://e.test/"));
+  const auto taken = without_session(sent(), s);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken[0], fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})",
+                                  tab_id(), root.browser->current_tab));
+  EXPECT_EQ(root.model.browser->url, "http://e.test/");
 }
 
 TEST_F(DevToolsPageWaits, ADialogIsToldAnsweredAndStopsWhatCannotRunMeanwhile) {

@@ -3,7 +3,8 @@
 // field is served from loopback and shown with its title and its pixels; reload, a second
 // address and a new tab reach the server; a page's dialogs are answered in the pane, a link to a
 // new window opens a tab that goes when its page closes it, and none past the most tabs; typing
-// keeps its spaces; when the page process dies the pane says so and shows the page as text.
+// keeps its spaces; when the page process dies the pane says so and shows the page as text. A
+// client's two navigates at once to a page that does not answer leave the pane as the answers say.
 // ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
@@ -13,6 +14,7 @@
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_pane.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/chromium_site.h"
 #include "app/tests/devtools_protocol_client.h"
 #include "app/tests/support/model_window.h"
@@ -390,6 +392,69 @@ TEST_F(WindowBrowserChromium, NoTabOpensPastTheMostAndThePaneSaysSoOnce) {
   EXPECT_NE(root().browser->current_tab, garden);
   EXPECT_EQ(root().browser->tab_order.size(), app::kMaxBrowserTabs)
       << "the windows refused before stayed closed";
+}
+
+// Two navigates a client sends together to a page whose server holds the request: the first is
+// answered that the other took its place, the second at its limit that the server has not
+// answered, and the pane shows the tab on its page, its address in the field and no loading line,
+// as the target list names it.
+TEST_F(WindowBrowserChromium, TwoNavigatesAtOnceThatDoNotGoLeaveThePaneOnItsPage) {
+  apptest::LoopbackSite site({{"/", std::string(kFirst)}, {"/slow", std::string(kSecond)}},
+                             {"/slow"});
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(painted_any());
+  const std::string home = site.url() + "/";
+
+  auto endpoint = app::start_devtools_endpoint(root().sender);
+  ASSERT_TRUE(endpoint) << endpoint.error();
+  root().devtools->outbox = endpoint->outbox;
+  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
+  root().devtools->clock = [skipped] { return std::chrono::steady_clock::now() + *skipped; };
+  apptest::DevToolsClient socket(endpoint->port);
+  ASSERT_TRUE(socket.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
+  apptest::ProtocolClient client(
+      socket, [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        return win_->pump_until(done, limit);
+      });
+  const std::string target = fmt::format("tab-{}", root().browser->current_tab);
+  const std::string session = apptest::text_at(
+      client.ask("Target.attachToTarget", fmt::format(R"({{"targetId":"{}"}})", target)),
+      "/result/sessionId");
+  ASSERT_FALSE(session.empty());
+
+  const std::string params = fmt::format(R"({{"url":"{}/slow"}})", site.url());
+  const std::uint64_t first = client.send("Page.navigate", params, session);
+  const std::uint64_t second = client.send("Page.navigate", params, session);
+  EXPECT_EQ(apptest::text_at(client.answer(first), "/result/errorText"),
+            "another navigation of the tab took its place");
+  ASSERT_TRUE(win_->pump_until(
+      [&] {
+        const app::PageHandle& page = root().browser->current_page;
+        return site.held_requests() == 1 && page && page->layer->document_waits_for_server();
+      },
+      kPageWait));
+  *skipped = std::chrono::seconds(10);
+  const auto held = client.answer(second);
+  EXPECT_EQ(apptest::text_at(held, "/error/message"),
+            fmt::format("the page did not leave for {}/slow: its server has not answered for 10 s",
+                        site.url()))
+      << (held ? json::write(*held) : "no answer");
+
+  redraw();
+  EXPECT_FALSE(shown("browser-loading")) << "no loading line under the bar";
+  const auto& pane = root().view.browser_pane.entity;
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(app::text_field_text(*pane->read(w().app()).address, w().app()), home);
+  EXPECT_EQ(model().browser->url, home);
+  EXPECT_EQ(model().browser->title, "Garden");
+  const auto info =
+      client.ask("Target.getTargetInfo", fmt::format(R"({{"targetId":"{}"}})", target));
+  EXPECT_EQ(apptest::text_at(info, "/result/targetInfo/url"), home);
+  site.release();
+  ASSERT_TRUE(painted(0xc8283c)) << "the page stays: " << std::hex << page_pixel();
 }
 
 }  // namespace

@@ -103,16 +103,11 @@ class DevToolsChromium : public ::testing::Test {
     root.browser_tools->post_later = [this](std::chrono::milliseconds delay, app::AppMessage m) {
       later_.emplace_back(Clock::now() + delay, std::move(m));
     };
-    auto endpoint = app::start_devtools_endpoint(root.sender);
-    ASSERT_TRUE(endpoint) << endpoint.error();
-    root.devtools->outbox = endpoint->outbox;
-    socket_.emplace(endpoint->port);
-    ASSERT_TRUE(
-        socket_->upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
-    client_.emplace(*socket_,
-                    [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-                      return until(done, limit);
-                    });
+    ASSERT_TRUE(apptest::connect_client(
+        root, socket_, client_,
+        [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+          return until(done, limit);
+        }));
   }
 
   // The application's loop in small: the page process's news, messages, delayed messages.

@@ -41,16 +41,11 @@ class DevToolsClientEndToEnd : public apptest::ModelWindow {
     ModelWindow::SetUp();
     open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
     root().browser->page_process = true;
-    auto endpoint = app::start_devtools_endpoint(root().sender);
-    ASSERT_TRUE(endpoint) << endpoint.error();
-    root().devtools->outbox = endpoint->outbox;
-    socket_.emplace(endpoint->port);
-    ASSERT_TRUE(
-        socket_->upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
-    client_.emplace(*socket_,
-                    [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-                      return win_->pump_until(done, limit);
-                    });
+    ASSERT_TRUE(apptest::connect_client(
+        root(), socket_, client_,
+        [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+          return win_->pump_until(done, limit);
+        }));
   }
   void fill(app::AppModel& m) override { m.panes.rail = false; }
   app::Root& root() { return win_->root(); }

@@ -449,6 +449,90 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
   }
 }
 
+// A call that needs a page makes one for any tab the client lists, shown or not: the tab the
+// window starts with while the client's own tab is shown, a tab the agent's tools opened empty,
+// another session's tab. A tab never given an address opens the blank page, which its state and
+// its target then name, and the tab shown stays shown; a navigate of a tab not shown makes its
+// page at the new address.
+TEST_F(DevToolsDomains, ACallThatNeedsAPageMakesOneForATabNotShown) {
+  std::vector<std::pair<std::uint64_t, std::string>> made;
+  root.browser->make_page =
+      [&](std::uint64_t tab,
+          const std::string& url) -> std::expected<app::PageHandle, std::string> {
+    made.emplace_back(tab, url);
+    return std::make_shared<app::BrowserPage>(layer);
+  };
+  layer->evaluate = [](const apptest::ScriptCall& call) {
+    if (!call.expression.starts_with("(() => { const d = document.documentElement;"))
+      return apptest::AnsweringPageLayer::string_result(
+          R"({"result":{"type":"number","value":1}})");
+    return app::DevToolsAnswer{*json::parse(R"({"result":{"type":"object","value":{}}})"), ""};
+  };
+  const std::uint64_t start = root.browser->current_tab;
+  request(R"({"id":1,"method":"Target.createTarget","params":{"url":"http://two.test/"}})");
+  sent();
+  const std::uint64_t shown = root.browser->current_tab;
+  ASSERT_NE(shown, start);
+  const std::uint64_t agents = app::open_session_tab(root, "ses_a");
+  const std::uint64_t others = app::open_session_tab(root, "ses_b");
+  connect(2);
+  app::handle_app_message(
+      root, app::message::Cdp{2, std::string("ses_b"),
+                              *json::parse(R"({"id":1,"method":"Browser.getVersion"})")});
+  sent(2);
+  struct Case {
+    std::uint64_t tab;
+    std::uint64_t connection;
+    std::string method;
+    std::string answer;  // how it begins
+  };
+  const std::string evaluated = R"({"id":9,"result":{"result":{"type":"number","value":1}},)";
+  const Case cases[] = {
+      {start, 1, "Runtime.evaluate", evaluated},
+      {agents, 1, "Page.getLayoutMetrics", R"({"id":9,"result":{"layoutViewport")"},
+      {others, 2, "Runtime.evaluate", evaluated}};
+  for (const Case& c : cases) {
+    request(fmt::format(
+                R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
+                c.tab),
+            c.connection);
+    const std::string s =
+        json::parse(sent(c.connection).back())->pointer("/result/sessionId")->as_string();
+    made.clear();
+    request(
+        fmt::format(R"({{"id":9,"sessionId":"{}","method":"{}","params":{{"expression":"1"}}}})", s,
+                    c.method),
+        c.connection);
+    post_later(3);
+    const auto answers = sent(c.connection);
+    ASSERT_EQ(answers.size(), 1u) << c.method << " on tab " << c.tab;
+    EXPECT_TRUE(answers[0].starts_with(c.answer)) << answers[0];
+    EXPECT_EQ(made, (std::vector<std::pair<std::uint64_t, std::string>>{{c.tab, "about:blank"}}))
+        << "tab " << c.tab;
+    EXPECT_TRUE(app::browser_page_of_tab(root, c.tab));
+    EXPECT_EQ(app::browser_tab_model(root, c.tab)->url, "about:blank");
+    EXPECT_EQ(root.browser->current_tab, shown) << "the tab shown stays shown";
+  }
+  request(R"({"id":3,"method":"Target.getTargets"})");
+  const auto list = json::parse(sent().at(0));
+  std::string listed;
+  for (const json::Value& t : list->pointer("/result/targetInfos")->as_array())
+    if (t.find("targetId")->as_string() == fmt::format("tab-{}", start))
+      listed = t.find("url")->as_string();
+  EXPECT_EQ(listed, "about:blank");
+
+  request(R"({"id":4,"method":"Target.createTarget","params":{"background":true}})");
+  const auto behind =
+      app::parse_target_id(json::parse(sent().at(0))->pointer("/result/targetId")->as_string());
+  ASSERT_TRUE(behind);
+  const std::string s = attach(*behind);
+  made.clear();
+  through(s, "Page.navigate", R"({"url":"http://three.test/"})");
+  EXPECT_EQ(made,
+            (std::vector<std::pair<std::uint64_t, std::string>>{{*behind, "http://three.test/"}}));
+  EXPECT_TRUE(app::browser_page_of_tab(root, *behind));
+}
+
 // A page that answers nothing by itself: the test answers its calls, and reports its loads and
 // dialogs as the page process would.
 class DevToolsPageWaits : public apptest::DevToolsRequestFixture<apptest::FakePageLayer> {

@@ -3,11 +3,15 @@
 // answer matched to its request, the events in between kept to be waited for. The application's
 // side runs through `Pump`, which turns the loop (the test's own, or the window's) until its
 // condition holds.
+#include "app/src/core/cdp_state.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp_server.h"
 #include "app/tests/devtools_client.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +103,23 @@ class ProtocolClient {
   std::uint64_t next_id_ = 0;
   std::vector<json::Value> answers_;
 };
+
+// A raw protocol client over loopback on a new endpoint of the root's own: the socket upgraded
+// with the endpoint's token, the client turning the application's loop through `pump`.
+inline ::testing::AssertionResult connect_client(app::Root& root,
+                                                 std::optional<DevToolsClient>& socket,
+                                                 std::optional<ProtocolClient>& client,
+                                                 ProtocolClient::Pump pump) {
+  auto endpoint = app::start_devtools_endpoint(root.sender);
+  if (!endpoint) return ::testing::AssertionFailure() << endpoint.error();
+  root.devtools->outbox = endpoint->outbox;
+  socket.emplace(endpoint->port);
+  const std::string upgraded = socket->upgrade("/devtools/browser/" + endpoint->token);
+  if (!upgraded.starts_with("HTTP/1.1 101"))
+    return ::testing::AssertionFailure() << "the upgrade was answered " << upgraded;
+  client.emplace(*socket, std::move(pump));
+  return ::testing::AssertionSuccess();
+}
 
 // The text at `pointer` of a message, empty when it is none or no text.
 inline std::string text_at(const std::optional<json::Value>& message, std::string_view pointer) {

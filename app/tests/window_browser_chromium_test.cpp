@@ -3,8 +3,9 @@
 // field is served from loopback and shown with its title and its pixels; reload, a second
 // address and a new tab reach the server; a page's dialogs are answered in the pane, a link to a
 // new window opens a tab that goes when its page closes it, and none past the most tabs; typing
-// keeps its spaces; when the page process dies the pane says so and shows the page as text. A
-// client's two navigates at once to a page that does not answer leave the pane as the answers say.
+// keeps its spaces; when the page process dies the pane says so and shows the page as text; a
+// client's calls on the tab the window starts with, never shown, make its page; a client's two
+// navigates at once to a page that does not answer leave the pane as the answers say.
 // ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
@@ -12,12 +13,16 @@
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/cdp_state.h"
 #include "app/src/core/root.h"
+#include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_pane.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/chromium_site.h"
 #include "app/tests/devtools_protocol_client.h"
 #include "app/tests/support/model_window.h"
+#include "quelvarine/src/blocking/transcript/data_url.h"
+#include "ui/src/img.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -105,6 +110,17 @@ class WindowBrowserChromium : public apptest::ModelWindow {
     };
     return win_->pump_until([&] { return near(page_pixel(), rgb); }, kPageWait);
   }
+  // A raw protocol client over loopback on an endpoint of the window's own.
+  ::testing::AssertionResult connect() {
+    return apptest::connect_client(
+        root(), socket_, client_,
+        [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+          return win_->pump_until(done, limit);
+        });
+  }
+
+  std::optional<apptest::DevToolsClient> socket_;
+  std::optional<apptest::ProtocolClient> client_;
 };
 
 TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadReachesTheServer) {
@@ -347,15 +363,8 @@ TEST_F(WindowBrowserChromium, NoTabOpensPastTheMostAndThePaneSaysSoOnce) {
   ASSERT_TRUE(painted_any());
   const std::uint64_t garden = root().browser->current_tab;
 
-  auto endpoint = app::start_devtools_endpoint(root().sender);
-  ASSERT_TRUE(endpoint) << endpoint.error();
-  root().devtools->outbox = endpoint->outbox;
-  apptest::DevToolsClient socket(endpoint->port);
-  ASSERT_TRUE(socket.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
-  apptest::ProtocolClient client(
-      socket, [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        return win_->pump_until(done, limit);
-      });
+  ASSERT_TRUE(connect());
+  apptest::ProtocolClient& client = *client_;
   std::vector<std::string> targets;
   for (std::size_t i = 1; i < app::kMaxBrowserTabs; ++i) {
     const auto made =
@@ -394,6 +403,79 @@ TEST_F(WindowBrowserChromium, NoTabOpensPastTheMostAndThePaneSaysSoOnce) {
       << "the windows refused before stayed closed";
 }
 
+// The tab a window starts with answers a client while another tab is shown: a client makes a tab
+// of its own and shows it, and the start tab, never shown, evaluates and gives its picture from a
+// page made for it then, a blank one. The person shows it in the pane afterwards: the pane paints
+// that page, and the pane, the tab and the client's list of targets agree on where it is.
+TEST_F(WindowBrowserChromium, TheStartTabAnswersAClientWhileAnotherTabIsShown) {
+  const apptest::LoopbackSite site{std::string(kFirst), std::string(kSecond)};
+  const std::uint64_t start = root().browser->current_tab;
+  const std::string start_id = fmt::format("tab-{}", start);
+  ASSERT_TRUE(connect());
+  const auto made =
+      client_->ask("Target.createTarget", fmt::format(R"({{"url":"{}/"}})", site.url()));
+  const std::string other = apptest::text_at(made, "/result/targetId");
+  ASSERT_FALSE(other.empty()) << (made ? json::write(*made) : "no answer");
+  ASSERT_TRUE(client_->ask("Target.activateTarget", fmt::format(R"({{"targetId":"{}"}})", other)));
+  redraw();
+  ASSERT_NE(root().browser->current_tab, start);
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
+  ASSERT_FALSE(app::browser_page_of_tab(root(), start)) << "the start tab has no page yet";
+
+  const std::string session = apptest::text_at(
+      client_->ask("Target.attachToTarget", fmt::format(R"({{"targetId":"{}"}})", start_id)),
+      "/result/sessionId");
+  ASSERT_FALSE(session.empty());
+  const auto evaluated = client_->ask(
+      "Runtime.evaluate",
+      R"({"expression":"document.body.style.background = 'rgb(30,140,90)', location.href + ' ' + 6 * 7","returnByValue":true})",
+      session);
+  EXPECT_EQ(apptest::text_at(evaluated, "/result/result/value"), "about:blank 42")
+      << (evaluated ? json::write(*evaluated) : "no answer");
+  EXPECT_EQ(root().browser->current_tab, app::parse_target_id(other).value_or(0))
+      << "an evaluation leaves the shown tab shown";
+
+  const auto shot = client_->ask("Page.captureScreenshot", "{}", session);
+  const auto png = quelvarine::decode_base64(apptest::text_at(shot, "/result/data"));
+  ASSERT_TRUE(png && !png->empty()) << (shot ? json::write(*shot) : "no answer");
+  const auto picture =
+      ui::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+  ASSERT_TRUE(picture) << picture.error();
+  ASSERT_GT(picture->width, 20u);
+  ASSERT_GT(picture->height, 20u);
+  const std::uint8_t* middle =
+      &picture->frames[0].bgra[((picture->height / 2) * picture->width + picture->width / 2) * 4];
+  EXPECT_EQ(static_cast<std::uint32_t>(middle[2]) << 16 |
+                static_cast<std::uint32_t>(middle[1]) << 8 | middle[0],
+            0x1e8c5au)
+      << "the picture is of the page the evaluation coloured";
+  EXPECT_EQ(root().browser->current_tab, start)
+      << "a picture brings its tab to the pane, where the person sees what is taken";
+
+  // The person shows the client's tab, then the start tab, from the tab strip.
+  ASSERT_TRUE(w().click("browser-tab-" + other.substr(4)));
+  redraw();
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
+  ASSERT_TRUE(w().click("browser-tab-" + std::to_string(start)));
+  redraw();
+  ASSERT_EQ(root().browser->current_tab, start);
+  ASSERT_TRUE(painted(0x1e8c5a)) << std::hex << page_pixel();
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().browser && model().browser->status == "loaded"; }, kPageWait))
+      << "the blank page is loaded, not loading for good";
+  redraw();
+  EXPECT_FALSE(shown("browser-loading"));
+  EXPECT_EQ(model().browser->url, "about:blank");
+  const auto targets = client_->ask("Target.getTargets");
+  const json::Value* infos = targets ? targets->pointer("/result/targetInfos") : nullptr;
+  ASSERT_TRUE(infos && infos->is_array()) << (targets ? json::write(*targets) : "no answer");
+  std::string listed;
+  for (const json::Value& info : infos->as_array())
+    if (info.find("targetId")->as_string() == start_id) listed = info.find("url")->as_string();
+  EXPECT_EQ(listed, "about:blank");
+}
+
 // Two navigates a client sends together to a page whose server holds the request: the first is
 // answered that the other took its place, the second at its limit that the server has not
 // answered, and the pane shows the tab on its page, its address in the field and no loading line,
@@ -408,17 +490,10 @@ TEST_F(WindowBrowserChromium, TwoNavigatesAtOnceThatDoNotGoLeaveThePaneOnItsPage
   ASSERT_TRUE(painted_any());
   const std::string home = site.url() + "/";
 
-  auto endpoint = app::start_devtools_endpoint(root().sender);
-  ASSERT_TRUE(endpoint) << endpoint.error();
-  root().devtools->outbox = endpoint->outbox;
+  ASSERT_TRUE(connect());
+  apptest::ProtocolClient& client = *client_;
   auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
   root().devtools->clock = [skipped] { return std::chrono::steady_clock::now() + *skipped; };
-  apptest::DevToolsClient socket(endpoint->port);
-  ASSERT_TRUE(socket.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
-  apptest::ProtocolClient client(
-      socket, [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        return win_->pump_until(done, limit);
-      });
   const std::string target = fmt::format("tab-{}", root().browser->current_tab);
   const std::string session = apptest::text_at(
       client.ask("Target.attachToTarget", fmt::format(R"({{"targetId":"{}"}})", target)),

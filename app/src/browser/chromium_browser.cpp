@@ -490,9 +490,11 @@ void ChromiumPage::ready(const std::optional<std::string>& url) {
     screencasting_ = false;
     (void)set_visible(true);
   }
-  if (!url) {
+  // A page opened blank stays on the document its target began with, which ran no title script
+  // of ours and tells no load: what it holds is told as for a window taken on.
+  if (!url || url->empty() || *url == "about:blank") {
     tell_state();
-  } else if (!url->empty() && *url != "about:blank") {
+  } else {
     b.pipe().call("Page.navigate", object({{"url", *url}}), session_, [](DevToolsAnswer) {});
   }
   for (Queued& q : std::exchange(queued_, {}))

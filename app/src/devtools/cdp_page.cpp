@@ -33,6 +33,12 @@ std::string url_of_target(const DevToolsFrame& f, std::uint64_t tab) {
   return t ? t->url : std::string();
 }
 
+// The shown tab's page is the pane's to make as it draws; another tab's is asked for now, or its
+// navigation would wait for the next call that needs its page.
+void ask_for_page_unless_shown(DevToolsFrame& f, std::uint64_t tab) {
+  if (tab != f.tabs.current_tab) ensure_tab_page(f.tabs, f.browser, tab);
+}
+
 double number_member(const json::Value& v, std::string_view key) {
   const json::Value* m = v.is_object() ? v.find(key) : nullptr;
   return m && m->is_number() ? m->to_f64() : 0.0;
@@ -191,6 +197,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
       return true;
     }
     navigate_tab(f, tab, url);
+    ask_for_page_unless_shown(f, tab);
     send_cdp_response(f, c, ok(navigation_taken(tab)));
     return true;
   }
@@ -200,6 +207,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
       announce_page_load(f, tab);
     } else {
       navigate_tab(f, tab, url_of_target(f, tab));
+      ask_for_page_unless_shown(f, tab);
     }
     send_cdp_response(f, c, ok());
     return true;

@@ -1,6 +1,7 @@
 #include "app/src/devtools/cdp_request.h"
 
 #include "app/src/browser/page_viewport.h"
+#include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_frame.h"
 #include "app/src/model/app_model.h"
 
@@ -45,19 +46,13 @@ std::expected<PageHandle, std::string> page_for_tab(DevToolsFrame& f, std::uint6
   if (PageHandle page = browser_page_of_tab(b, tab)) return page;
   if (retry >= kPageRetries)
     return std::unexpected(std::string("the built-in browser could not open a page in this tab"));
-  if (tab == b.current_tab) {
-    BrowserState* model = browser_tab_model(b, f.browser, tab);
-    if (model->url.empty()) {
-      browser_tab_navigate(*model, "about:blank");
-      b.address_synced = false;
-    }
-    f.browser.model.panes.right = "browser";
-    ensure_current_page(b, f.browser);
-    show_page_in_pane(f);
-  } else if (const BrowserState* model = browser_tab_model(b, f.browser, tab);
-             model && !model->url.empty() && b.pending_pages.insert(tab).second) {
-    send_app_message(f.browser.sender, message::MakeWeb{tab});
-  }
+  // A tab never given an address (the one the window starts with, one opened empty), shown or
+  // not, opens the blank page: a client's call on any tab it lists is answered from its page.
+  if (const BrowserState* state = browser_tab_state(b, f.browser.model, tab);
+      !state || state->url.empty())
+    set_tab_address(f, tab, "about:blank");
+  if (tab == b.current_tab) f.browser.model.panes.right = "browser";
+  ensure_tab_page(b, f.browser, tab);
   f.browser.asks.redraw = true;
   return browser_page_of_tab(b, tab);
 }

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/browser/browser_feature.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/page_process_events.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
@@ -72,10 +73,7 @@ json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
 
 void handle_message(Root& root, message::MakeWeb& m) {
   BrowserTabs& b = *root.browser;
-  const BrowserState* state =
-      m.tab == b.current_tab && root.model.browser ? &*root.model.browser : nullptr;
-  if (const auto it = b.parked_tabs.find(m.tab); !state && it != b.parked_tabs.end())
-    state = &it->second.state;
+  const BrowserState* state = browser_tab_state(b, root.model, m.tab);
   if (!state || state->url.empty() || browser_page_of_tab(root, m.tab)) {
     b.pending_pages.erase(m.tab);
     return;

@@ -70,6 +70,13 @@ PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab) {
   return it == b.parked_tabs.end() ? nullptr : it->second.page;
 }
 
+const BrowserState* browser_tab_state(const BrowserTabs& b, const AppModel& model,
+                                      std::uint64_t tab) {
+  if (tab == b.current_tab) return model.browser ? &*model.browser : nullptr;
+  const auto it = b.parked_tabs.find(tab);
+  return it == b.parked_tabs.end() ? nullptr : &it->second.state;
+}
+
 BrowserState* browser_tab_model(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab) {
   if (tab == b.current_tab) return &current_state(f);
   const auto it = b.parked_tabs.find(tab);
@@ -205,10 +212,13 @@ void browser_go_back_or_forward(BrowserTabs& b, BrowserFrame& f, HistoryStep ste
   if (navigation) start_page_text_fetch(b, f, *navigation);
 }
 
-void ensure_current_page(BrowserTabs& b, BrowserFrame& f) {
-  if (!f.model.browser || f.model.browser->url.empty() || b.current_page || b.page_failure) return;
-  post_make_web(b, f, b.current_tab);
+void ensure_tab_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab) {
+  const BrowserState* state = browser_tab_state(b, f.model, tab);
+  if (!state || state->url.empty() || browser_page_of_tab(b, tab) || b.page_failure) return;
+  post_make_web(b, f, tab);
 }
+
+void ensure_current_page(BrowserTabs& b, BrowserFrame& f) { ensure_tab_page(b, f, b.current_tab); }
 
 void apply_made_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
                      std::expected<PageHandle, std::string> made) {
@@ -270,12 +280,7 @@ void for_each_shown_tab(const BrowserTabs& b, const AppModel& model, Fn&& fn) {
   for (const std::uint64_t tab : b.tab_order) {
     const auto key = b.tab_sessions.find(tab);
     if (key == b.tab_sessions.end() || key->second != b.browser_session) continue;
-    const BrowserState* state = nullptr;
-    if (tab == b.current_tab && model.browser)
-      state = &*model.browser;
-    else if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end())
-      state = &it->second.state;
-    fn(tab, state);
+    fn(tab, browser_tab_state(b, model, tab));
   }
 }
 

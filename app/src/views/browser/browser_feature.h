@@ -31,6 +31,9 @@ struct BrowserFrame {
 void park_current_tab(BrowserTabs& b, BrowserFrame& f);
 void show_browser_tab(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
 PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab);
+// The state of a tab as it stands: the current tab's (none before it has one), or a parked tab's.
+const BrowserState* browser_tab_state(const BrowserTabs& b, const AppModel& model,
+                                      std::uint64_t tab);
 // The model of a tab: the current tab's (made when it has none), or a parked tab's; none for an
 // unknown tab.
 BrowserState* browser_tab_model(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
@@ -46,7 +49,9 @@ std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame&
 void set_tab_viewport(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
                       std::optional<TabViewport> viewport);
 void browser_go_back_or_forward(BrowserTabs& b, BrowserFrame& f, HistoryStep step);
-// Asks for the current tab's page once, when it has an address and none is made or asked for.
+// Asks for a tab's page once, when it has an address and none is made or asked for: the one road
+// to a page, for the shown tab the pane paints and for any tab a call needs the page of.
+void ensure_tab_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
 void ensure_current_page(BrowserTabs& b, BrowserFrame& f);
 // The page-made outcome for a tab: stored, or the browser turns to page text for good.
 void apply_made_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,

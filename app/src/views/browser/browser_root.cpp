@@ -61,6 +61,10 @@ void browser_go_back_or_forward(Root& root, HistoryStep step) {
       root, [&](BrowserTabs& b, BrowserFrame& f) { browser_go_back_or_forward(b, f, step); });
 }
 
+void ensure_tab_page(Root& root, std::uint64_t tab) {
+  in_browser_frame(root, [&](BrowserTabs& b, BrowserFrame& f) { ensure_tab_page(b, f, tab); });
+}
+
 void ensure_current_page(Root& root) {
   in_browser_frame(root, [](BrowserTabs& b, BrowserFrame& f) { ensure_current_page(b, f); });
 }

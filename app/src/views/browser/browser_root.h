@@ -26,7 +26,9 @@ std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab
 void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport);
 void browser_go_back_or_forward(Root& root, HistoryStep step);
 
-// Asks for the current tab's page once, when it has an address and none is made or asked for.
+// Asks for a tab's page (the current tab's) once, when it has an address and none is made or
+// asked for.
+void ensure_tab_page(Root& root, std::uint64_t tab);
 void ensure_current_page(Root& root);
 // The page-made outcome for a tab: stored, or the browser turns to page text for good.
 void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, std::string> made);

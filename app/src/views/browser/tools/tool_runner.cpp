@@ -60,18 +60,11 @@ std::string call_session(const Root& root, const json::Value& bookkeeping) {
   return root.model.active_session_id.value_or("");
 }
 
-// Asks for a tab's page when it has none: a tab that is not shown and has an address gets one
-// made; the shown tab's page is the pane's to make.
-PageHandle ensure_tab_page(Root& root, std::uint64_t tab) {
+// The tab's page, asked for when it has none and has an address: a tab never given one has no
+// page for a tool to work in.
+PageHandle page_or_ask(Root& root, std::uint64_t tab) {
   if (PageHandle page = browser_page_of_tab(root, tab)) return page;
-  BrowserTabs& b = *root.browser;
-  if (tab == b.current_tab) {
-    ensure_current_page(root);
-    return nullptr;
-  }
-  const BrowserState* model = browser_tab_model(root, tab);
-  if (model && !model->url.empty() && b.pending_pages.insert(tab).second)
-    send_app_message(root.sender, message::MakeWeb{tab});
+  ensure_tab_page(root, tab);
   return nullptr;
 }
 
@@ -80,7 +73,7 @@ void navigate_tab_in_background(Root& root, std::uint64_t tab, const std::string
   if (PageHandle page = browser_page_of_tab(root, tab))
     load_page(*page, url);
   else
-    (void)ensure_tab_page(root, tab);
+    ensure_tab_page(root, tab);
 }
 
 void wait_for_load(Root& root, std::uint64_t tab, BrowserToolCall& call) {
@@ -313,8 +306,7 @@ void run_browser_tool(Root& root, message::BrowserTool request) {
 
   PageHandle page;
   if (!needs_no_page(call.tool)) {
-    page = browser_page_of_tab(root, call.tab);
-    if (!page) page = ensure_tab_page(root, call.tab);
+    page = page_or_ask(root, call.tab);
     const BrowserState* model = browser_tab_model(root, call.tab);
     const bool waiting = !page && (b.pending_pages.contains(call.tab) ||
                                    (call.tab == b.current_tab && model && !model->url.empty()));

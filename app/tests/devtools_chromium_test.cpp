@@ -701,6 +701,9 @@ TEST_F(DevToolsChromium, ANavigateIsAnsweredAtItsLimitWhenThePageProcessSaysNoth
     EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
     EXPECT_EQ(root.model.browser->status, "loaded");
   }
+  // Once the page process, going on, has taken what was sent it meanwhile, the stop among it,
+  // the server answers.
+  EXPECT_EQ(page_place(session), "/ Calm");
   served.release();
   EXPECT_EQ(page_place(session), "/ Calm");
   EXPECT_EQ(place_of(tab), (TabPlace{served.url() + "/", "Calm", "loaded", served.url() + "/"}));

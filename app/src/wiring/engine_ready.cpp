@@ -37,6 +37,8 @@ void handle_message(Root& root, message::ServerReady& m) {
   root.model.server = ServerState{ServerStatus::Starting, std::nullopt, m.engine};
   root.engine = m.client;
   root.connecting = m.blocking;
+  // Its stream is given its own time from this answer on (keep_engine_events_wait).
+  root.events_wait.reset();
   if (m.store) root.store = m.store;
   note_engine_ready(root, m.client);
 }

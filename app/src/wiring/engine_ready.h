@@ -5,7 +5,7 @@
 namespace app {
 
 // The engine answers: its event stream starts, and the engine serves the window once the
-// stream is heard (EngineConnected).
+// stream is heard (EngineConnected), or without its events once kEngineEventsWait has passed.
 void handle_message(Root& root, message::ServerReady& m);
 // Everything the window shows of the engine is read, after its stream was heard, so that no
 // change comes between a read and the events that follow it.

@@ -40,7 +40,7 @@ void close_running_turns(AppModel& model) {
 
 }  // namespace
 
-void handle_message(Root& root, message::EngineStopped& m) {
+void note_engine_stopped(Root& root, message::EngineStopped& m) {
   root.engine.reset();
   root.blocking.reset();
   root.connecting.reset();

@@ -35,7 +35,7 @@ inline constexpr std::string_view kEventsNotComingText =
 
 // The engine ended by itself: every control that needs it answers "server not ready" from now,
 // the answers it was writing are closed as interrupted, and the banner says what happened.
-void handle_message(Root& root, message::EngineStopped& m);
+void note_engine_stopped(Root& root, message::EngineStopped& m);
 
 // The engine is ready (again): the banner goes, and, after an outage, a notice says it is back.
 // The event stream follows the new engine, resuming after the last event it delivered.

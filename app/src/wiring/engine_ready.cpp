@@ -55,6 +55,13 @@ void handle_message(Root& root, message::EngineConnected&) {
   end_intro_wait(root);
 }
 
+void handle_message(Root& root, message::EngineStopped& m) {
+  note_engine_stopped(root, m);
+  // An engine given up on is waited for no more: an intro holding for it fades into the window,
+  // whose banner says why.
+  if (!m.restarting) end_intro_wait(root);
+}
+
 void handle_message(Root& root, message::ServerFailed& m) {
   root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
   end_intro_wait(root);

@@ -112,7 +112,9 @@ TEST_F(EngineEventsWait, AStreamAnsweredWithAFailureOrWithNoEventServesTheWindow
     else
       hold("events", 1);
     open_window();
-    if (!c.failing) ASSERT_TRUE(win_->pump_until([&] { return held("events") == 1; }));
+    if (!c.failing) {
+      ASSERT_TRUE(win_->pump_until([&] { return held("events") == 1; }));
+    }
     serves_after_the_wait(earlier);
 
     ASSERT_EQ(call("PATCH", "/session/" + earlier, R"({"title":"Renamed meanwhile"})").status, 200);

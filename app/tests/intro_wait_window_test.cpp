@@ -1,8 +1,10 @@
 // The intro of a start whose engine is still starting, on the headless backend's virtual clock
 // against the stand-in engine: a play that runs out holds its last frame over the window until
 // the engine is ready or has failed, then fades into the window; an engine ready before the play
-// ends changes nothing; the held intro can still be skipped; its frame in light and dark; and the
+// ends changes nothing; an engine given up on before its stream is heard ends the wait too; the
+// held intro can still be skipped; its frame in light and dark; and the
 // launch play, which starts before the desktop has said whether it wants less motion.
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/root.h"
 #include "app/src/views/intro/intro.h"
 #include "app/tests/support/standin_window.h"
@@ -114,6 +116,34 @@ TEST_F(IntroWait, TheEnginesAnswerEndsTheWaitWhicheverComesFirst) {
     advance(std::chrono::milliseconds(static_cast<int>(c.fade * 1000) + 100));
     EXPECT_EQ(phase(), IntroPhase::Done);
   }
+}
+
+// An engine that answers and ends before its stream is heard is still waited for while it is
+// started again; once it is given up on, the held intro fades into the window, which says why,
+// and no wait for that engine's stream serves the window later.
+TEST_F(IntroWait, AnEngineGivenUpOnBeforeItsStreamIsHeardEndsTheWait) {
+  open_waiting();
+  advance(4900ms);
+  ASSERT_TRUE(holds());
+  hold("stream", 1);
+  hand_engine();
+  ASSERT_TRUE(win_->pump_until([&] { return held("stream") == 1; }));
+  EXPECT_TRUE(app::intro_waits_for_engine(win_->root()));
+  win_->post(app::message::EngineStopped{
+      "The engine stopped unexpectedly (signal: 9). Starting it again…", true});
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }));
+  EXPECT_TRUE(holds()) << "an engine started again is still waited for";
+  win_->post(app::message::EngineStopped{
+      "The engine could not be started again: the engine did not start. Restart the application "
+      "to try again.",
+      false});
+  ASSERT_TRUE(reaches(IntroPhase::Leave));
+  advance(app::kEngineEventsWait + 1s);
+  EXPECT_EQ(phase(), IntroPhase::Done);
+  EXPECT_TRUE(shown("engine-banner"));
+  EXPECT_EQ(win_->model().server.status, app::ServerStatus::Error)
+      << "the engine's wait for its stream ended with it";
+  release("stream");
 }
 
 TEST_F(IntroWait, AHoldingIntroIsSkippedAndAReplayNeverWaits) {

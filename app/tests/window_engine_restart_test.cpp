@@ -7,6 +7,7 @@
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/root_view.h"
+#include "app/src/wiring/engine_ready.h"
 #include "app/tests/support/port_squatter.h"
 #include "app/tests/support/window_app.h"
 #include "platform/tests/support/process_probe.h"

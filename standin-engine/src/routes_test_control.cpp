@@ -13,7 +13,7 @@
 namespace standin {
 namespace {
 
-// "<field>: not list, update or stream", from the names a hold takes.
+// "<field>: not list, update, stream or events", from the names a hold takes.
 std::string not_a_held_name(std::string_view field) {
   std::string text = std::string(field) + ": not ";
   for (std::size_t i = 0; i < kHeldNames.size(); ++i) {
@@ -24,9 +24,9 @@ std::string not_a_held_name(std::string_view field) {
 }
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
-// "refuseAborts": n, "refuseDiffs": n, "refuseMessageReads": {"sessionID", "count"},
-// "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is "list", "update"
-// or "stream". A release is answered once the requests it let go are done. Refusing connections
+// "refuseAborts": n, "refuseDiffs": n, "refuseStreams": n, "refuseMessageReads": {"sessionID",
+// "count"}, "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is one of
+// kHeldNames. A release is answered once the requests it let go are done. Refusing connections
 // answers this request first and then takes none again for as long as the process lives.
 void set_test_control(Call& call) {
   Json body;
@@ -37,6 +37,7 @@ void set_test_control(Call& call) {
                                         {"release", Kind::String},
                                         {"refuseAborts", Kind::Integer},
                                         {"refuseDiffs", Kind::Integer},
+                                        {"refuseStreams", Kind::Integer},
                                         {"refuseMessageReads", Kind::Object},
                                         {"lockWorktrees", Kind::Boolean},
                                         {"refuseConnections", Kind::Boolean}})) {
@@ -68,6 +69,7 @@ void set_test_control(Call& call) {
                               std::chrono::milliseconds(body.value("lateMs", 0)));
   if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
   if (body.contains("refuseDiffs")) control.refuse_diffs(body["refuseDiffs"].get<int>());
+  if (body.contains("refuseStreams")) control.refuse_streams(body["refuseStreams"].get<int>());
   if (body.contains("refuseMessageReads"))
     control.refuse_message_reads(body["refuseMessageReads"]["sessionID"],
                                  body["refuseMessageReads"]["count"].get<int>());
@@ -77,7 +79,8 @@ void set_test_control(Call& call) {
   reply_json(call, 200, true);
 }
 
-// The answer: {"held": {"list": n, "update": n, "stream": n}}, what each hold keeps waiting now.
+// The answer: {"held": {"list": n, "update": n, "stream": n, "events": n}}, what each hold keeps
+// waiting now.
 void get_test_control(Call& call) {
   Json held = Json::object();
   for (std::size_t i = 0; i < kHeldNames.size(); ++i)

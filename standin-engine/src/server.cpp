@@ -100,6 +100,8 @@ void event_stream(Call& call) {
   }
   // A stream a test holds hears only the events published once it is let go.
   const TestControl::Pass held = call.app.test_control.pass(Held::Stream);
+  if (call.app.test_control.take_stream_refusal())
+    return reply_error(call, 500, "UnknownError", "the engine could not open the event stream");
   auto state =
       std::make_shared<StreamState>(StreamState{call.app, call.app.bus.subscribe(after), false});
   call.response.status = 200;
@@ -111,6 +113,8 @@ void event_stream(Call& call) {
         std::string text;
         if (!state->started) {
           state->started = true;
+          // Answered, and held before its first event: what is published meanwhile follows it.
+          const TestControl::Pass silent = state->app.test_control.pass(Held::Events);
           // The connected event carries the id the stream resumes from, so it never moves a
           // client's place past events it has not seen yet.
           LoggedEvent connected{

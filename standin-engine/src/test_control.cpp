@@ -65,24 +65,28 @@ void TestControl::refuse_aborts(int count) {
   refused_aborts_ = count;
 }
 
-bool TestControl::take_abort_refusal() {
+bool TestControl::take_refusal(int& left) {
   std::lock_guard guard(mutex_);
-  if (refused_aborts_ <= 0) return false;
-  --refused_aborts_;
+  if (left <= 0) return false;
+  --left;
   return true;
 }
+
+bool TestControl::take_abort_refusal() { return take_refusal(refused_aborts_); }
 
 void TestControl::refuse_diffs(int count) {
   std::lock_guard guard(mutex_);
   refused_diffs_ = count;
 }
 
-bool TestControl::take_diff_refusal() {
+bool TestControl::take_diff_refusal() { return take_refusal(refused_diffs_); }
+
+void TestControl::refuse_streams(int count) {
   std::lock_guard guard(mutex_);
-  if (refused_diffs_ <= 0) return false;
-  --refused_diffs_;
-  return true;
+  refused_streams_ = count;
 }
+
+bool TestControl::take_stream_refusal() { return take_refusal(refused_streams_); }
 
 void TestControl::refuse_message_reads(const std::string& session_id, int count) {
   std::lock_guard guard(mutex_);

@@ -1,9 +1,9 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
 // application copes: a session list answered late, a listing, an update or an event stream held
-// until the test lets it go, a stop or a diff refused, worktrees git will not remove, a session's
-// messages that cannot be read, connections refused while the process lives. Set through POST
-// /standin/test-control and kept in memory only.
+// until the test lets it go, a stop, a diff or an event stream refused, worktrees git will not
+// remove, a session's messages that cannot be read, connections refused while the process lives.
+// Set through POST /standin/test-control and kept in memory only.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -19,9 +19,10 @@ namespace standin {
 
 // What a test can hold on its way: a session listing (`GET /session`), made at once and held
 // before it is answered, a session update (`PATCH /session/{id}`), held before it is made, or an
-// event stream (`GET /global/event`), held before it hears any event.
-enum class Held : std::uint8_t { List, Update, Stream };
-inline constexpr std::array<std::string_view, 3> kHeldNames{"list", "update", "stream"};
+// event stream (`GET /global/event`), held before it is answered ("stream") or answered and held
+// before it sends its first event ("events").
+enum class Held : std::uint8_t { List, Update, Stream, Events };
+inline constexpr std::array<std::string_view, 4> kHeldNames{"list", "update", "stream", "events"};
 std::optional<Held> held_named(std::string_view name);
 
 class TestControl {
@@ -61,6 +62,10 @@ class TestControl {
   void refuse_diffs(int count);
   bool take_diff_refusal();
 
+  // The next `count` event streams are answered with a failure of the engine.
+  void refuse_streams(int count);
+  bool take_stream_refusal();
+
   // The next `count` reads of the session's messages fail with a failure of the engine.
   void refuse_message_reads(const std::string& session_id, int count);
   bool take_message_read_refusal(const std::string& session_id);
@@ -82,6 +87,8 @@ class TestControl {
     std::uint64_t releases = 0;
   };
   Holds& holds(Held kind) { return holds_[static_cast<std::size_t>(kind)]; }
+  // Takes one of the refusals left in `left`, under the lock: false when none is.
+  bool take_refusal(int& left);
 
   mutable std::mutex mutex_;
   std::condition_variable holds_changed_;
@@ -90,6 +97,7 @@ class TestControl {
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;
   int refused_diffs_ = 0;
+  int refused_streams_ = 0;
   std::map<std::string, int> refused_message_reads_;
   bool lock_worktrees_ = false;
   std::function<void()> refuse_connections_;

@@ -1,6 +1,8 @@
 // Sessions over HTTP: create, list, change, delete; queued prompts; commands; the catalogue.
 #include "standin-engine/tests/support/engine_process.h"
+#include "standin-engine/tests/support/raw_socket.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,7 +287,7 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
     EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
   EXPECT_EQ(
       call(engine, "POST", "/standin/test-control", R"({"release":"x"})").body["data"]["message"],
-      "release: not list, update or stream");
+      "release: not list, update, stream or events");
   auto held = [&](const std::string& what) {
     return call(engine, "GET", "/standin/test-control").body["held"][what];
   };
@@ -347,6 +349,41 @@ TEST(Sessions, TheTestControlRefusesTheNextReadsOfOneSessionsMessages) {
     EXPECT_EQ(failed.body["data"]["message"], "the engine could not read the messages");
   }
   EXPECT_EQ(call(engine, "GET", "/session/" + refused + "/message").status, 200) << "twice only";
+}
+
+// The test control: the next event stream answered with a failure of the engine, and the one
+// after it answered but silent, not even a heartbeat, until released.
+TEST(Sessions, TheTestControlRefusesAStreamAndHoldsOneSilentUntilReleased) {
+  using namespace std::chrono_literals;
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control",
+                 R"({"refuseStreams":1,"hold":{"what":"events","count":1}})")
+                .status,
+            200);
+  const std::string request = fmt::format(
+      "GET /global/event HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer {}\r\n\r\n", kToken);
+  RawSocket refused(engine.port);
+  ASSERT_TRUE(refused.send(request));
+  const auto failed = parse_answer(refused.read_until("could not open", kHangBound));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 500);
+  EXPECT_NE(failed->body.find("the engine could not open the event stream"), std::string::npos);
+
+  RawSocket silent(engine.port);
+  ASSERT_TRUE(silent.send(request));
+  const std::string head = silent.read_until("\r\n\r\n", kHangBound);
+  EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+  const auto give_up = std::chrono::steady_clock::now() + kHangBound;
+  while (call(engine, "GET", "/standin/test-control").body["held"]["events"] != 1 &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(call(engine, "GET", "/standin/test-control").body["held"]["events"], 1);
+  EXPECT_EQ(silent.read_until("data:", 100ms).find("data:"), std::string::npos);
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"release":"events"})").status, 200);
+  EXPECT_NE(silent.read_until("server.connected", kHangBound).find("server.connected"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -222,8 +222,10 @@ void handle_engine_event(Root& root, json::Value event) {
       load_split_session(root);
   }
   // The first connection to an engine makes it serve the window, which then reads all it shows;
-  // a later one reads again what was told while the stream was away.
-  if (type == "server.connected" && !engine_connected(root)) note_stream_connected(root);
+  // a later one reads again what was told while the stream was away, and all that its events
+  // would have changed when the window was served without them.
+  if (type == "server.connected" && !engine_connected(root))
+    events_back(root) ? read_what_events_missed(root) : note_stream_connected(root);
   notify(root, model.decide_event_notification(event, now_for_notification()));
   apply_model_event_handlers(model, event);
   if (type == "session.updated" && info_id) note_session_record_newer(root, std::string(*info_id));

@@ -2,6 +2,7 @@
 
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
+#include "ui/src/ui.h"
 
 #include <utility>
 #include <vector>
@@ -39,10 +40,13 @@ void close_running_turns(AppModel& model) {
 
 }  // namespace
 
-void handle_message(Root& root, message::EngineStopped& m) {
+void note_engine_stopped(Root& root, message::EngineStopped& m) {
   root.engine.reset();
   root.blocking.reset();
   root.connecting.reset();
+  root.events_wait.reset();
+  // The engine banner says it is gone; the next engine's stream is waited for anew.
+  (void)events_back(root);
   root.model.server.status = m.restarting ? ServerStatus::Starting : ServerStatus::Error;
   // The toolbar says it in short; the banner says why.
   root.model.server.error =
@@ -53,9 +57,44 @@ void handle_message(Root& root, message::EngineStopped& m) {
 
 bool engine_connected(Root& root) {
   if (!root.connecting) return false;
+  root.events_wait.reset();
+  (void)events_back(root);
   root.blocking = std::exchange(root.connecting, std::nullopt);
   root.model.server.status = ServerStatus::Ready;
   send_app_message(root.sender, message::EngineConnected{});
+  return true;
+}
+
+namespace {
+
+// The wait ran out: the engine waiting for its stream serves the window without it.
+void serve_without_events(Root& root) {
+  if (!engine_connected(root)) return;
+  root.events_late = true;
+  root.model.banners.insert_or_assign(
+      "", BannerState{BannerKind::Error, std::string(kEventsNotComingText), 0, std::nullopt});
+  root.model.refresh_banner();
+}
+
+}  // namespace
+
+void keep_engine_events_wait(Root& root, ui::Context<Root>& cx) {
+  if (!root.connecting || root.events_wait) return;
+  root.events_wait = cx.timer(kEngineEventsWait, [](Root& r, ui::Context<Root>& c) {
+    serve_without_events(r);
+    refresh_state(r);
+    c.notify();
+  });
+}
+
+bool events_back(Root& root) {
+  if (!std::exchange(root.events_late, false)) return false;
+  // Only the banner that said so goes: a refusal of the stream since keeps its own.
+  const auto said = root.model.banners.find("");
+  if (said != root.model.banners.end() && said->second.text == kEventsNotComingText) {
+    root.model.banners.erase(said);
+    root.model.refresh_banner();
+  }
   return true;
 }
 

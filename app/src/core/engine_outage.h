@@ -1,10 +1,16 @@
 #pragma once
 // The engine gone while the application runs: what the window says until it is back, the turns
-// it ended, and the return of the engine.
+// it ended, and the return of the engine; and the wait for an engine's event stream to be heard.
 #include "app/src/messages/app_message_kinds.h"
 #include "quelvarine/src/client/engine_client.h"
 
+#include <chrono>
 #include <string>
+
+namespace ui {
+template <class T>
+class Context;
+}  // namespace ui
 
 namespace app {
 
@@ -21,18 +27,32 @@ inline constexpr std::string_view kAnswerInterruptedText =
 inline constexpr std::string_view kEngineBackText = "The engine is running again.";
 inline constexpr std::string_view kEngineGivenUpText =
     "the engine stopped and could not be started again";
+// How long an engine that answers may take for its event stream to be heard: past it the engine
+// serves the window without its events, rather than leaving it starting for good.
+inline constexpr std::chrono::seconds kEngineEventsWait{5};
+inline constexpr std::string_view kEventsNotComingText =
+    "The engine's events are not coming: answers show only when a session is read again.";
 
 // The engine ended by itself: every control that needs it answers "server not ready" from now,
 // the answers it was writing are closed as interrupted, and the banner says what happened.
-void handle_message(Root& root, message::EngineStopped& m);
+void note_engine_stopped(Root& root, message::EngineStopped& m);
 
 // The engine is ready (again): the banner goes, and, after an outage, a notice says it is back.
 // The event stream follows the new engine, resuming after the last event it delivered.
 void note_engine_ready(Root& root, const quelvarine::EngineClient& client);
 
-// The engine's stream is heard, or will never be (it was refused): the engine that answered
-// serves the window from now, and the start-up reads follow (EngineConnected). False when no
-// engine waited for it.
+// The engine's stream is heard, or will never be (it was refused), or was not within
+// kEngineEventsWait: the engine that answered serves the window from now, and the start-up reads
+// follow (EngineConnected). False when no engine waited for it.
 bool engine_connected(Root& root);
+
+// After each message: an engine that waits for its stream to be heard is given kEngineEventsWait
+// from its answer, on the window's clock. Past it the engine serves the window without its
+// events, the banner says what that means, and the stream goes on trying.
+void keep_engine_events_wait(Root& root, ui::Context<Root>& cx);
+// The stream is heard again: true when the engine served the window without its events until
+// now, whose banner then goes; what the events would have changed meanwhile is the caller's to
+// read.
+bool events_back(Root& root);
 
 }  // namespace app

@@ -13,7 +13,7 @@ void handle_message(Root& root, message::EventBatch& m) { handle_event_batch(roo
 
 void handle_message(Root& root, message::EventStreamFailed& m) {
   // The engine still answers: it serves the window, which says it will not hear its events.
-  engine_connected(root);
+  if (!engine_connected(root)) (void)events_back(root);
   root.model.banners.insert_or_assign(
       "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
   root.model.refresh_banner();
@@ -22,10 +22,8 @@ void handle_message(Root& root, message::EventStreamFailed& m) {
 void handle_message(Root& root, message::EventStreamGap&) {
   // Events were lost between two streams: what they would have changed is read again. The stream
   // that tells it is heard, so a new engine waiting for it serves the window from now.
-  engine_connected(root);
-  request_session_list(root);
-  load_active_transcript(root);
-  load_pending_requests(root);
+  if (!engine_connected(root)) (void)events_back(root);
+  read_what_events_missed(root);
 }
 
 }  // namespace app

@@ -90,6 +90,10 @@ struct Root {
   // tells before its stream is heard reaches no one, so a turn started then would run unseen and
   // a list read then could miss what changed next. It serves as `blocking` once the stream is.
   std::optional<quelvarine::BlockingClient> connecting;
+  // How long `connecting` is given for its stream to be heard (kEngineEventsWait), and whether
+  // the engine serves the window without its events since that ran out, until they come.
+  std::optional<ui::Task> events_wait;
+  bool events_late = false;
   // The engine's on-disk store, read for a transcript before the engine answers, and the
   // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;

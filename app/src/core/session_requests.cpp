@@ -102,4 +102,9 @@ void note_stream_connected(Root& root) {
   load_pending_requests(root);
 }
 
+void read_what_events_missed(Root& root) {
+  note_stream_connected(root);
+  load_active_transcript(root);
+}
+
 }  // namespace app

@@ -32,5 +32,8 @@ void finish_pending_load(Root& root);
 // An event stream connected: the sessions and the requests may have changed while no stream was
 // there to tell of them, so they are read again.
 void note_stream_connected(Root& root);
+// Events were lost: the sessions, the active transcript and the requests they would have changed
+// are read again.
+void read_what_events_missed(Root& root);
 
 }  // namespace app

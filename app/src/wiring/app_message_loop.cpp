@@ -1,6 +1,7 @@
 #include "app/src/wiring/app_message_loop.h"
 
 #include "app/src/core/automation.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
@@ -108,6 +109,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
       return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       const bool changed = handle_app_message_timed(r, std::move(message));
+      keep_engine_events_wait(r, cx);
       // An answer that changed nothing draws nothing, unless something waits to be shown.
       if (!changed && !r.updates->install_pending && !r.dictation->for_composer &&
           !r.view.notice_to_show)

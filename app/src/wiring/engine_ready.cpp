@@ -37,6 +37,8 @@ void handle_message(Root& root, message::ServerReady& m) {
   root.model.server = ServerState{ServerStatus::Starting, std::nullopt, m.engine};
   root.engine = m.client;
   root.connecting = m.blocking;
+  // Its stream is given its own time from this answer on (keep_engine_events_wait).
+  root.events_wait.reset();
   if (m.store) root.store = m.store;
   note_engine_ready(root, m.client);
 }
@@ -51,6 +53,13 @@ void handle_message(Root& root, message::EngineConnected&) {
   load_engine_catalogues(root);
   if (root.model.overlays[Overlay::Remote]) request_remote_devices(root);
   end_intro_wait(root);
+}
+
+void handle_message(Root& root, message::EngineStopped& m) {
+  note_engine_stopped(root, m);
+  // An engine given up on is waited for no more: an intro holding for it fades into the window,
+  // whose banner says why.
+  if (!m.restarting) end_intro_wait(root);
 }
 
 void handle_message(Root& root, message::ServerFailed& m) {

@@ -83,8 +83,8 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
 // The keys typed so far against the key map: a keystroke that starts a longer binding waits for
 // the rest (for a second); one that ends no sequence is tried again on its own. A key that types
 // text, pressed on its own in an element that takes text, is that element's: only the bindings of
-// the element's own context may take it before it is typed, not those of the controls around it,
-// and it starts none of their sequences.
+// the element's own context may take it before it is typed, not those of the controls around it
+// (a card's Space would else eat the spaces of the field inside it), and it starts no sequence.
 bool Window::dispatch_key_bindings(const Keystroke& keystroke, const std::vector<int>& path) {
   std::vector<KeyContext> stack = contexts_along(path);
   const bool into_field = keystroke.key_char && !keystroke.modifiers.any_command() &&

@@ -131,8 +131,8 @@ class FieldKeys : public apptest::StandinSessionWindow,
 using F = FieldKeys;
 const std::string kTypedText(kTyped);
 
-// The field of the card the stand-in raises for `marker`, sent by `button`, which the agent
-// answers with `answer`.
+// The field of the card the stand-in raises for `marker`, sent by a press on `button`, or by Enter
+// in the field where none is named, which the agent answers with `answer`.
 FieldCase card(const char* name, std::string marker, std::string field, std::string button,
                std::string answer) {
   return {.name = name,
@@ -143,14 +143,17 @@ FieldCase card(const char* name, std::string marker, std::string field, std::str
               },
           .send =
               [=](F& f) {
-                f.click(button);
+                if (button.empty())
+                  f.press("enter");
+                else
+                  f.click(button);
                 EXPECT_TRUE(f.answered_with(answer));
               },
           .framed = true};
 }
 
 const FieldCase kFields[] = {
-    card("question_other", "a question for you", "question-0-other-field", "question-submit",
+    card("question_other", "a question for you", "question-0-other-field", "",
          "You chose: " + kTypedText + "."),
     card("plan_feedback", "plan:ready", "plan-feedback-field", "plan-reject",
          "You asked me to keep planning: " + kTypedText),

@@ -217,6 +217,7 @@ const FieldCase kFields[] = {
        f.click("git-commit-message");
      }},
     {"session_search", [](F& f) { f.click("search"); }},
+    {"folder_path", [](F& f) { f.click("open-folder"); }},
     {"model_search", [](F& f) { f.click("model-pill"); }},
     {"palette", [](F& f) { f.press("ctrl-k"); }},
     {"history_search", [](F& f) { f.press("ctrl-shift-h"); }},

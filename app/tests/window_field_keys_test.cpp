@@ -6,7 +6,6 @@
 // ctest shards: 3
 #include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
-#include "app/src/model/state_snapshot.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/typed_keys.h"
 #include "quelvarine/tests/support/standin.h"

@@ -87,22 +87,23 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
 // (a card's Space would else eat the spaces of the field inside it), and it starts no sequence.
 bool Window::dispatch_key_bindings(const Keystroke& keystroke, const std::vector<int>& path) {
   std::vector<KeyContext> stack = contexts_along(path);
-  const bool into_field = keystroke.key_char && !keystroke.modifiers.any_command() &&
-                          !path.empty() && focused_input_handler() != nullptr;
+  const bool typing = keystroke.key_char && !keystroke.modifiers.any_command() &&
+                      focused_input_handler() != nullptr;
+  // The depth of the focused element's own context; past the stack when it declares none.
   const int own_depth = path.empty() || !frame_.nodes[size_t(path.back())].context
                             ? int(stack.size())
                             : int(stack.size()) - 1;
-  auto matches_of = [&](const std::vector<Keystroke>& typed) {
-    auto found = app_.keymap().matches(typed, stack);
-    if (into_field && typed.size() == 1)
+  auto typed_alone = [&](const std::vector<Keystroke>& keys) { return typing && keys.size() == 1; };
+  auto matches_of = [&](const std::vector<Keystroke>& keys) {
+    auto found = app_.keymap().matches(keys, stack);
+    if (typed_alone(keys))
       std::erase_if(found, [&](const BindingMatch& m) { return m.depth < own_depth; });
     return found;
   };
   std::vector<Keystroke> typed = pending_keys_;
   typed.push_back(keystroke);
   auto matches = matches_of(typed);
-  if (matches.empty() && !(into_field && typed.size() == 1) &&
-      app_.keymap().has_pending(typed, stack)) {
+  if (matches.empty() && !typed_alone(typed) && app_.keymap().has_pending(typed, stack)) {
     pending_keys_ = typed;
     WindowId wid = id_;
     pending_timeout_ = app_.timer(std::chrono::seconds(1), [wid](App& app) {

@@ -8,6 +8,7 @@
 #include "app/src/model/running_state.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
+#include "app/tests/support/typed_keys.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <fmt/format.h>
@@ -36,12 +37,7 @@ class WindowKeyboardFocus : public apptest::StandinWindow {
   }
   // Each character as the key that types it.
   void type_keys(std::string_view text) {
-    std::string keys;
-    for (char ch : text) {
-      if (!keys.empty()) keys += ' ';
-      keys += ch == ' ' ? std::string("space") : std::string(1, ch);
-    }
-    w().keystrokes(keys);
+    w().keystrokes(apptest::keys_typing(text));
     win_->draw();
   }
   void send(std::string_view prompt) {

@@ -5,6 +5,7 @@
 #include "app/src/core/root.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/model_window.h"
+#include "app/tests/support/typed_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,7 @@ class WindowTranscriptScroll : public apptest::ModelWindow {
   std::string focused() { return model().focus.id.value_or(""); }
   // Each character as the key that types it.
   void type_keys(std::string_view text) {
-    std::string keys;
-    for (char ch : text) keys += (keys.empty() ? "" : " ") + std::string(1, ch);
-    w().keystrokes(keys);
+    w().keystrokes(apptest::keys_typing(text));
     redraw();
   }
   std::size_t text_field_head() {

@@ -81,13 +81,29 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
 }
 
 // The keys typed so far against the key map: a keystroke that starts a longer binding waits for
-// the rest (for a second); one that ends no sequence is tried again on its own.
+// the rest (for a second); one that ends no sequence is tried again on its own. A key that types
+// text, pressed on its own in an element that takes text, is that element's: only the bindings of
+// the element's own context may take it before it is typed, not those of the controls around it
+// (a card's Space would else eat the spaces of the field inside it), and it starts no sequence.
 bool Window::dispatch_key_bindings(const Keystroke& keystroke, const std::vector<int>& path) {
   std::vector<KeyContext> stack = contexts_along(path);
+  const bool typing = keystroke.key_char && !keystroke.modifiers.any_command() &&
+                      focused_input_handler() != nullptr;
+  // The depth of the focused element's own context; past the stack when it declares none.
+  const int own_depth = path.empty() || !frame_.nodes[size_t(path.back())].context
+                            ? int(stack.size())
+                            : int(stack.size()) - 1;
+  auto typed_alone = [&](const std::vector<Keystroke>& keys) { return typing && keys.size() == 1; };
+  auto matches_of = [&](const std::vector<Keystroke>& keys) {
+    auto found = app_.keymap().matches(keys, stack);
+    if (typed_alone(keys))
+      std::erase_if(found, [&](const BindingMatch& m) { return m.depth < own_depth; });
+    return found;
+  };
   std::vector<Keystroke> typed = pending_keys_;
   typed.push_back(keystroke);
-  auto matches = app_.keymap().matches(typed, stack);
-  if (matches.empty() && app_.keymap().has_pending(typed, stack)) {
+  auto matches = matches_of(typed);
+  if (matches.empty() && !typed_alone(typed) && app_.keymap().has_pending(typed, stack)) {
     pending_keys_ = typed;
     WindowId wid = id_;
     pending_timeout_ = app_.timer(std::chrono::seconds(1), [wid](App& app) {
@@ -97,7 +113,7 @@ bool Window::dispatch_key_bindings(const Keystroke& keystroke, const std::vector
   }
   if (matches.empty() && !pending_keys_.empty()) {
     typed.assign(1, keystroke);
-    matches = app_.keymap().matches(typed, stack);
+    matches = matches_of(typed);
   }
   pending_keys_.clear();
   for (const BindingMatch& m : matches) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ui/tests/support/fixture.h"
+#include "ui/tests/support/text_recorder.h"
 
 using namespace ui;
 
@@ -13,6 +14,9 @@ UI_ACTION(keys_test, First);
 UI_ACTION(keys_test, Second);
 UI_ACTION(keys_test, Palette);
 UI_ACTION(keys_test, Save);
+UI_ACTION(keys_test, Press);
+UI_ACTION(keys_test, Jump);
+UI_ACTION(keys_test, FieldSubmit);
 
 namespace keys_test {
 // An action with data: the index of a row.
@@ -411,6 +415,99 @@ TEST_F(Nested, DispatchActionFollowsTheFocusPath) {
   root_focus.focus(win->window());
   win->draw();
   EXPECT_FALSE(win->window().dispatch_action(keys_test::Dismiss{}));
+}
+
+// A control ("Control", pressed by Space and Enter, with a sequence "g g" and Ctrl+K) holding a
+// field that takes text ("TextField", whose own Enter submits), beside a plain control.
+struct FieldInControl : ::testing::Test {
+  headless::TestApp t;
+  std::vector<std::string> log;
+  std::shared_ptr<ui::testing::TextRecorder> typed = std::make_shared<ui::testing::TextRecorder>();
+  FocusHandle control = FocusHandle::create(), field = FocusHandle::create(),
+              plain = FocusHandle::create();
+  bool field_submits = true;
+  std::optional<headless::TestWindow> win;
+
+  // `acts`: whether the listener takes the action (read as it runs), else lets it propagate.
+  template <class A>
+  auto record(std::string who, const bool* acts = nullptr) {
+    return [this, who, acts](const A&, Window&, App& app) {
+      log.push_back(who);
+      if (acts && !*acts) app.propagate();
+    };
+  }
+
+  void SetUp() override {
+    t.app().bind_keys({KeyBinding::of<keys_test::Press>("space", "Control"),
+                       KeyBinding::of<keys_test::Press>("enter", "Control"),
+                       KeyBinding::of<keys_test::Jump>("g g", "Control"),
+                       KeyBinding::of<keys_test::Jump>("ctrl-k", "Control"),
+                       KeyBinding::of<keys_test::Jump>("q", "Root"),
+                       KeyBinding::of<keys_test::FieldSubmit>("enter", "TextField")});
+    win = uitest::open_tree(t, [this](Window&, Context<uitest::TreeView>&) {
+      auto pressable = [this](const char* id, FocusHandle& focus) {
+        return div()
+            .id(id)
+            .key_context("Control")
+            .track_focus(focus)
+            .w(px(200))
+            .h(px(40))
+            .on_action<keys_test::Press>(record<keys_test::Press>(std::string(id) + " pressed"))
+            .on_action<keys_test::Jump>(record<keys_test::Jump>(std::string(id) + " jumped"));
+      };
+      return div()
+          .id("root")
+          .key_context("Root")
+          .size_full()
+          .child(pressable("card", control)
+                     .child(div()
+                                .id("field")
+                                .key_context("TextField")
+                                .track_focus(field)
+                                .size(px(100))
+                                .on_action<keys_test::FieldSubmit>(record<keys_test::FieldSubmit>(
+                                    "field submitted", &field_submits))
+                                .child(canvas({}, [this](const Bounds& b, Window& w,
+                                                         App&) { w.handle_input(field, typed, b); })
+                                           .size_full())))
+          .child(pressable("button", plain));
+    });
+  }
+  void press(const char* keys, FocusHandle& focus) {
+    log.clear();
+    typed->text.clear();
+    focus.focus(win->window());
+    win->draw();
+    win->keystrokes(keys);
+  }
+};
+
+TEST_F(FieldInControl, AFocusedFieldTypesTheKeysThatTypeTextBeforeTheControlsAroundIt) {
+  using V = std::vector<std::string>;
+  press("m y space a space shift-x space g g space q", field);
+  EXPECT_EQ(typed->text, "my a X gg q");
+  EXPECT_EQ(log, V{}) << "neither the card's Space, its sequence nor the root's key took a key";
+  // Keys that type nothing still reach the controls around the field.
+  press("ctrl-k", field);
+  EXPECT_EQ(log, V{"card jumped"});
+  // The field's own Enter comes first; one the field lets go reaches the card's.
+  press("enter", field);
+  EXPECT_EQ(log, V{"field submitted"});
+  field_submits = false;
+  press("enter", field);
+  EXPECT_EQ(log, (V{"field submitted", "card pressed"}));
+  EXPECT_EQ(typed->text, "");
+}
+
+TEST_F(FieldInControl, SpaceAndEnterStillPressAControlThatIsNotAField) {
+  using V = std::vector<std::string>;
+  press("space enter", plain);
+  EXPECT_EQ(log, (V{"button pressed", "button pressed"}));
+  press("space", control);
+  EXPECT_EQ(log, V{"card pressed"});
+  press("g g", control);
+  EXPECT_EQ(log, V{"card jumped"});
+  EXPECT_EQ(typed->text, "");
 }
 
 }  // namespace

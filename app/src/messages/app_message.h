@@ -88,8 +88,9 @@ struct EngineStopped {
   std::string text;
   bool restarting = true;
 };
+// None when no folder could be listed: the sidebar keeps the list it has.
 struct Sessions {
-  std::vector<quelvarine::blocking::Session> sessions;
+  std::optional<std::vector<quelvarine::blocking::Session>> sessions;
 };
 struct SessionsListed {
   std::optional<std::vector<quelvarine::blocking::Session>> sessions;

@@ -285,7 +285,7 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
     EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
   EXPECT_EQ(
       call(engine, "POST", "/standin/test-control", R"({"release":"x"})").body["data"]["message"],
-      "release: not list, update or stream");
+      "release: not list, update, stream or switch");
   auto held = [&](const std::string& what) {
     return call(engine, "GET", "/standin/test-control").body["held"][what];
   };

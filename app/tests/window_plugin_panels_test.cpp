@@ -355,6 +355,33 @@ TEST_F(WindowPluginPanels, McpStatusesAskedBeforeASwitchLeaveWhatItDid) {
   EXPECT_EQ(panel.error, refused);
 }
 
+// A read of the statuses asked while a switch runs, answered before the switch is, shows the
+// server halfway; the switch's own read, asked once the switch is answered, comes after it, so
+// the panel ends as the switch left the server. The engine announces nothing here, so no read
+// of an event's follows to set it right.
+TEST_F(WindowPluginPanels, AStatusReadAskedDuringASwitchLeavesTheSwitchsOwnReadLast) {
+  open();
+  run(app::command::OpenMcp{});
+  const app::McpPanelState& panel = model().mcp_panel;
+  ASSERT_TRUE(until([&] { return shown("mcp-notes") && panel.statuses.settled(); }));
+  const auto status = [&](const std::string& name) {
+    const auto it = std::ranges::find(model().mcp.servers, name, &app::McpServerEntry::name);
+    return it == model().mcp.servers.end() ? std::string() : it->status;
+  };
+  ASSERT_EQ(status("notes"), "disabled");
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"quietSwitches":true})").status, 200);
+  hold("switch", 1);
+  ASSERT_TRUE(w().click("mcp-toggle-notes"));
+  ASSERT_TRUE(until([&] { return held("switch") == 1; }));
+  ASSERT_TRUE(w().click("mcp-refresh"));
+  ASSERT_TRUE(until([&] { return panel.statuses.settled(); })) << "the read during the switch";
+  EXPECT_EQ(status("notes"), "disabled");
+  release("switch");
+  ASSERT_TRUE(until([&] { return !panel.pending_server && panel.statuses.settled(); }));
+  EXPECT_EQ(status("notes"), "connected") << "the switch's own read counted as older";
+  EXPECT_FALSE(panel.error);
+}
+
 TEST_F(WindowPluginPanels, CapturedOverlaysInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {

@@ -1,13 +1,16 @@
 // The sidebar's session list against the stand-in engine on the headless backend: a folder with
 // no sessions still lists (and the pinned session of a folder not open is fetched by id), and a
 // list the engine answers late never drops a session a newer list already showed, nor undoes a
-// rename made meanwhile, nor a session a new session's late list did not know of.
+// rename made meanwhile, nor a session a new session's late list did not know of; nor does a new
+// session's own list undo a rename made while it was on its way.
+#include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_list_messages.h"
 #include "app/src/core/turn_messages.h"
 #include "app/src/model/session_edits.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
+#include "json/src/reader.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +110,46 @@ TEST(SessionStarterList, AListReadBeforeTheNextSessionWasMadeLeavesThatSession) 
   app::message::SessionMade made_first{first}, made_next{next};
   app::handle_message(root, made_first);
   app::handle_message(root, made_next);
-  app::message::Sessions late{{first}};
+  app::message::Sessions late{std::vector{first}};
   app::handle_message(root, late);
   EXPECT_TRUE(app::has_session(root.model, "next")) << "the late list took the newer session away";
   EXPECT_TRUE(app::has_session(root.model, "first"));
+}
+
+// The list a new session's starter reads once the session is made may be read before another
+// client renames a session and land after the rename's event: the title the event brought stays,
+// as it does against the window's own list, and once no list is on its way a list is taken whole.
+TEST(SessionStarterList, AListReadBeforeARenameElsewhereNeverUndoesIt) {
+  auto channel = ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel.first};
+  namespace b = quelvarine::blocking;
+  const b::Session first{.id = "first", .title = "First", .directory = "/p"};
+  const b::Session made{.id = "made", .title = "Made", .directory = "/p"};
+  const auto title_of = [&](const std::string& id) {
+    const auto& s = root.model.sessions;
+    const auto it = std::ranges::find(s, id, &app::SessionEntry::id);
+    return it == s.end() ? std::string() : it->title;
+  };
+  app::message::Sessions listed{std::vector{first}};
+  app::handle_message(root, listed);
+  app::message::SessionMade made_message{made};
+  app::handle_message(root, made_message);
+  auto renamed = json::parse(
+      R"({"type":"session.updated","properties":{"info":{"id":"first","title":"Renamed elsewhere",)"
+      R"("directory":"/p","time":{"created":1,"updated":9}}}})");
+  ASSERT_TRUE(renamed);
+  app::handle_engine_event(root, std::move(*renamed));
+  ASSERT_EQ(title_of("first"), "Renamed elsewhere");
+
+  app::message::Sessions late{std::vector{first, made}};
+  app::handle_message(root, late);
+  EXPECT_EQ(title_of("first"), "Renamed elsewhere") << "the new session's list put the old back";
+  EXPECT_TRUE(app::has_session(root.model, "made"));
+
+  const b::Session retitled{.id = "first", .title = "Listed later", .directory = "/p"};
+  app::message::SessionsListed next{std::vector{retitled, made}};
+  app::handle_message(root, next);
+  EXPECT_EQ(title_of("first"), "Listed later") << "with no list on its way, none is held back";
 }
 
 }  // namespace

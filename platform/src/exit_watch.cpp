@@ -49,6 +49,9 @@ struct CloseFolder {
   void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
+// What the system answers of a thread that no longer is.
+bool thread_gone(int error) { return error == ENOENT || error == ESRCH; }
+
 // Whether every thread of `pid` has begun to end; none when the system does not say.
 std::optional<bool> all_threads_ending(pid_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
@@ -58,11 +61,17 @@ std::optional<bool> all_threads_ending(pid_t pid) {
     if (entry->d_name[0] == '.') continue;
     const std::string path = folder + "/" + entry->d_name + "/stat";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    // A thread gone since the listing has ended.
-    if (fd < 0) continue;
+    // A thread gone since the listing has ended; one that could not be asked (out of
+    // descriptors, say) may live on.
+    if (fd < 0) {
+      if (thread_gone(errno)) continue;
+      return std::nullopt;
+    }
     char buffer[512];
     const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    const int read_error = errno;
     ::close(fd);
+    if (n < 0 && !thread_gone(read_error)) return std::nullopt;
     if (n <= 0) continue;
     switch (thread_state(std::string_view(buffer, static_cast<std::size_t>(n)))) {
       case ThreadState::Running: return false;

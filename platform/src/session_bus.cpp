@@ -279,6 +279,7 @@ namespace {
 struct StartAnswer {
   std::mutex mutex;
   std::optional<std::expected<void, BusError>> answer;  // guarded by mutex
+  std::chrono::steady_clock::duration took{};           // guarded by mutex
 };
 
 StartAnswer& start_answer() {
@@ -293,12 +294,21 @@ const std::expected<void, BusError>& session_bus_at_start() {
   // Asked once for the process: a caller that comes while the bus is asked waits for its answer.
   std::lock_guard lock(kept.mutex);
   if (!kept.answer) {
+    const auto asked = std::chrono::steady_clock::now();
     if (auto bus = SessionBus::connect(kSessionBusStartLimit); !bus)
       kept.answer = std::unexpected(std::move(bus.error()));
     else
       kept.answer.emplace();
+    kept.took = std::chrono::steady_clock::now() - asked;
   }
   return *kept.answer;
+}
+
+bool session_bus_leaves_room_for_another() {
+  if (!session_bus_at_start()) return false;
+  StartAnswer& kept = start_answer();
+  std::lock_guard lock(kept.mutex);
+  return 2 * kept.took <= kSessionBusStartLimit;
 }
 
 std::optional<std::expected<void, BusError>> session_bus_seen_at_start() {

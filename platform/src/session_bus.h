@@ -111,5 +111,9 @@ inline constexpr std::chrono::seconds kSessionBusStartLimit{5};
 const std::expected<void, BusError>& session_bus_at_start();
 // That answer, once the start has asked; none before.
 std::optional<std::expected<void, BusError>> session_bus_seen_at_start();
+// Whether the bus answered the start so soon that a connection of the window system's own, were
+// it as slow, would still end within kSessionBusStartLimit of the start's asking: only then is
+// the window system let connect to it, so the window's start waits for the bus once at most.
+bool session_bus_leaves_room_for_another();
 
 }  // namespace platform

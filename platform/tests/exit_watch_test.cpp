@@ -1,5 +1,5 @@
 // A watcher on another thread learns at once that a child ended, and leaves the child to its
-// owner to wait for.
+// owner to wait for; a watcher out of descriptors does not take a live process for ending.
 #include "platform/src/exit_watch.h"
 #include "platform/src/process.h"
 #include "platform/tests/support/process_probe.h"
@@ -8,6 +8,7 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,11 +20,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+auto sleeping_child() {
+  return platform::spawn_process({.program = "/bin/sleep",
+                                  .args = {"30"},
+                                  .out = platform::Stdio::Null,
+                                  .err = platform::Stdio::Null});
+}
+
 TEST(ExitWatch, SeesAKilledChildEndAndLeavesItsStatusToItsOwner) {
-  auto child = platform::spawn_process({.program = "/bin/sleep",
-                                        .args = {"30"},
-                                        .out = platform::Stdio::Null,
-                                        .err = platform::Stdio::Null});
+  auto child = sleeping_child();
   ASSERT_TRUE(child.has_value()) << child.error().to_string();
   auto watch = platform::ExitWatch::open(child->pid());
   ASSERT_TRUE(watch.has_value()) << watch.error().to_string();
@@ -66,6 +71,34 @@ TEST(ExitWatch, TakesAProcessForOnItsWayOutOnlyOnceEveryThreadOfItIs) {
   EXPECT_TRUE(watch->ended_within(5s));
   EXPECT_TRUE(watch->ending());
   ::waitpid(forked, nullptr, 0);
+}
+
+// With one descriptor left the threads' folder opens but no thread's status does: that says
+// nothing of the threads, so the process descriptor's word holds and a live process runs on.
+TEST(ExitWatch, AWatcherOutOfDescriptorsTakesALiveProcessForRunning) {
+  auto child = sleeping_child();
+  ASSERT_TRUE(child.has_value()) << child.error().to_string();
+  auto watch = platform::ExitWatch::open(child->pid());
+  ASSERT_TRUE(watch.has_value()) << watch.error().to_string();
+  ASSERT_FALSE(watch->ending());
+  // In a process of its own, whose descriptors the test can use up.
+  const pid_t asker = ::fork();
+  ASSERT_GE(asker, 0);
+  if (asker == 0) {
+    const rlimit few{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(2);
+    int last = -1;
+    for (int fd; (fd = ::dup(STDERR_FILENO)) >= 0;) last = fd;
+    if (errno != EMFILE || last < 0) ::_exit(3);
+    ::close(last);
+    ::_exit(watch->ending() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(asker, &status, 0), asker);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a live process was taken for ending";
+  ASSERT_EQ(::kill(child->pid(), SIGKILL), 0);
+  (void)child->wait_for(5s);
 }
 
 TEST(ExitWatch, NoProcessCannotBeWatched) {

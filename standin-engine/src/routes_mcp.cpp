@@ -53,6 +53,7 @@ void mcp_status(Call& call) {
 }
 
 void switch_server(Call& call, bool connect) {
+  const TestControl::Pass held = call.app.test_control.pass(Held::Switch);
   const std::string name = call.arg(1);
   bool done = false;
   {
@@ -64,7 +65,7 @@ void switch_server(Call& call, bool connect) {
       done = true;
     }
   }
-  if (done) {
+  if (done && !call.app.test_control.switches_quiet()) {
     call.app.bus.publish(event_payload("mcp.status.changed", {{"server", name}}),
                          call.directory.value_or(""));
   }

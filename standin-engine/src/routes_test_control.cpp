@@ -13,7 +13,7 @@
 namespace standin {
 namespace {
 
-// "<field>: not list, update, stream or events", from the names a hold takes.
+// "<field>: not list, update, stream, events or switch", from the names a hold takes.
 std::string not_a_held_name(std::string_view field) {
   std::string text = std::string(field) + ": not ";
   for (std::size_t i = 0; i < kHeldNames.size(); ++i) {
@@ -25,9 +25,10 @@ std::string not_a_held_name(std::string_view field) {
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
 // "refuseAborts": n, "refuseDiffs": n, "refuseStreams": n, "refuseMessageReads": {"sessionID",
-// "count"}, "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is one of
-// kHeldNames. A release is answered once the requests it let go are done. Refusing connections
-// answers this request first and then takes none again for as long as the process lives.
+// "count"}, "lockWorktrees": bool, "quietSwitches": bool, "refuseConnections": true}, each
+// optional; `what` is one of kHeldNames. A release is answered once the requests it let go are
+// done. Refusing connections answers this request first and then takes none again for as long as
+// the process lives.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
@@ -40,6 +41,7 @@ void set_test_control(Call& call) {
                                         {"refuseStreams", Kind::Integer},
                                         {"refuseMessageReads", Kind::Object},
                                         {"lockWorktrees", Kind::Boolean},
+                                        {"quietSwitches", Kind::Boolean},
                                         {"refuseConnections", Kind::Boolean}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
@@ -74,13 +76,14 @@ void set_test_control(Call& call) {
     control.refuse_message_reads(body["refuseMessageReads"]["sessionID"],
                                  body["refuseMessageReads"]["count"].get<int>());
   if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
+  if (body.contains("quietSwitches")) control.quiet_switches(body["quietSwitches"].get<bool>());
   if (body.value("refuseConnections", false) && !control.refuse_connections())
     return reply_error(call, 500, "UnknownError", "no server to refuse connections");
   reply_json(call, 200, true);
 }
 
-// The answer: {"held": {"list": n, "update": n, "stream": n, "events": n}}, what each hold keeps
-// waiting now.
+// The answer: {"held": {"list": n, "update": n, "stream": n, "events": n, "switch": n}}, what each
+// hold keeps waiting now.
 void get_test_control(Call& call) {
   Json held = Json::object();
   for (std::size_t i = 0; i < kHeldNames.size(); ++i)

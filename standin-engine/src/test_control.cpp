@@ -111,6 +111,16 @@ bool TestControl::locks_worktrees() const {
   return lock_worktrees_;
 }
 
+void TestControl::quiet_switches(bool on) {
+  std::lock_guard guard(mutex_);
+  quiet_switches_ = on;
+}
+
+bool TestControl::switches_quiet() const {
+  std::lock_guard guard(mutex_);
+  return quiet_switches_;
+}
+
 void TestControl::set_connection_refuser(std::function<void()> refuse) {
   std::lock_guard guard(mutex_);
   refuse_connections_ = std::move(refuse);

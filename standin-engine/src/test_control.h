@@ -1,9 +1,10 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
-// application copes: a session list answered late, a listing, an update or an event stream held
-// until the test lets it go, a stop, a diff or an event stream refused, worktrees git will not
-// remove, a session's messages that cannot be read, connections refused while the process lives.
-// Set through POST /standin/test-control and kept in memory only.
+// application copes: a session list answered late, a listing, an update, an event stream or an MCP
+// switch held until the test lets it go, a stop, a diff or an event stream refused, worktrees git
+// will not remove, a session's messages that cannot be read, MCP switches that are not announced,
+// connections refused while the process lives. Set through POST /standin/test-control and kept in
+// memory only.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -18,11 +19,13 @@
 namespace standin {
 
 // What a test can hold on its way: a session listing (`GET /session`), made at once and held
-// before it is answered, a session update (`PATCH /session/{id}`), held before it is made, or an
+// before it is answered, a session update (`PATCH /session/{id}`), held before it is made, an
 // event stream (`GET /global/event`), held before it is answered ("stream") or answered and held
-// before it sends its first event ("events").
-enum class Held : std::uint8_t { List, Update, Stream, Events };
-inline constexpr std::array<std::string_view, 4> kHeldNames{"list", "update", "stream", "events"};
+// before it sends its first event ("events"), or an MCP server's connect or disconnect
+// (`POST /mcp/{name}/…`), held before it is made.
+enum class Held : std::uint8_t { List, Update, Stream, Events, Switch };
+inline constexpr std::array<std::string_view, 5> kHeldNames{"list", "update", "stream", "events",
+                                                            "switch"};
 std::optional<Held> held_named(std::string_view name);
 
 class TestControl {
@@ -74,6 +77,10 @@ class TestControl {
   void lock_worktrees(bool on);
   bool locks_worktrees() const;
 
+  // MCP switches made from now on tell no one by an event, as an engine may not.
+  void quiet_switches(bool on);
+  bool switches_quiet() const;
+
   // How the HTTP side stops taking connections while the process lives on; set by the server.
   void set_connection_refuser(std::function<void()> refuse);
   // Closes the listening socket and cuts every open connection; false when no server is there.
@@ -100,6 +107,7 @@ class TestControl {
   int refused_streams_ = 0;
   std::map<std::string, int> refused_message_reads_;
   bool lock_worktrees_ = false;
+  bool quiet_switches_ = false;
   std::function<void()> refuse_connections_;
 };
 

@@ -287,7 +287,7 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
     EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
   EXPECT_EQ(
       call(engine, "POST", "/standin/test-control", R"({"release":"x"})").body["data"]["message"],
-      "release: not list, update, stream or events");
+      "release: not list, update, stream, events or switch");
   auto held = [&](const std::string& what) {
     return call(engine, "GET", "/standin/test-control").body["held"][what];
   };

@@ -68,14 +68,45 @@ void request_session_list(Root& root) {
                              root.sender);
 }
 
+namespace {
+
+bool session_list_on_its_way(const Root& root) {
+  return root.session_list_loading || root.new_session_lists > 0;
+}
+
+// Every list, the load's and a new session's, lands here: the records events brought while it
+// was on its way stay over the list's.
+void apply_session_list_read(Root& root, const std::vector<blocking::Session>& listed,
+                             AppModel::Unlisted unlisted) {
+  root.model.apply_session_list(listed, root.session_records_newer, unlisted);
+}
+
+void end_session_list_read(Root& root) {
+  if (!session_list_on_its_way(root)) root.session_records_newer.clear();
+}
+
+}  // namespace
+
 void apply_listed_sessions(Root& root,
                            const std::optional<std::vector<blocking::Session>>& listed) {
   root.session_list_loading = false;
   if (listed && !std::exchange(root.session_list_stale, false))
-    root.model.apply_session_list(*listed, root.session_records_newer);
-  root.session_records_newer.clear();
+    apply_session_list_read(root, *listed, AppModel::Unlisted::go);
+  end_session_list_read(root);
   if (std::exchange(root.session_list_again, false)) request_session_list(root);
 }
+
+void apply_new_session_list(Root& root,
+                            const std::optional<std::vector<blocking::Session>>& listed) {
+  if (root.new_session_lists > 0) --root.new_session_lists;
+  if (listed) {
+    apply_session_list_read(root, *listed, AppModel::Unlisted::stay);
+    note_session_list_newer(root);
+  }
+  end_session_list_read(root);
+}
+
+void note_new_session_list(Root& root) { ++root.new_session_lists; }
 
 void note_session_list_newer(Root& root) {
   if (!root.session_list_loading) return;
@@ -84,7 +115,7 @@ void note_session_list_newer(Root& root) {
 }
 
 void note_session_record_newer(Root& root, const std::string& id) {
-  if (root.session_list_loading) root.session_records_newer.insert(id);
+  if (session_list_on_its_way(root)) root.session_records_newer.insert(id);
 }
 
 void load_active_transcript(Root& root) {

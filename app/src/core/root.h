@@ -105,8 +105,12 @@ struct Root {
   // A session was added (made, forked, or a newer list came) while the load ran: its list is
   // older than what the sidebar shows, so it is dropped and the load asked for again.
   bool session_list_stale = false;
-  // The sessions whose records came by events while the load ran: the list may show them as
-  // they were, so the records the events brought are kept over the list's.
+  // The new sessions' own lists on their way: each starter reads one once its session is made
+  // (SessionMade) and hands it over last (Sessions).
+  std::size_t new_session_lists = 0;
+  // The sessions whose records came by events while a list was on its way (the load's or a new
+  // session's): the list may show them as they were, so the records the events brought are kept
+  // over the list's.
   IdSet session_records_newer;
   // The engine the event-stream thread reads from; none before the thread starts.
   std::shared_ptr<EngineClientFeed> event_feed;
@@ -170,6 +174,12 @@ std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
 void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
+// A new session's own list arrived (none when no folder could be listed): applied leaving the
+// sessions it does not name, as it may be older than sessions made since.
+void apply_new_session_list(Root& root,
+                            const std::optional<std::vector<blocking::Session>>& listed);
+// A new session was made: its starter reads its own list now.
+void note_new_session_list(Root& root);
 // The sidebar learnt of a session from elsewhere while a load ran: that load's list is older.
 void note_session_list_newer(Root& root);
 // An event brought the session's record while a load ran: the load's list does not undo it.

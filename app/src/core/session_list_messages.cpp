@@ -8,8 +8,7 @@ void handle_message(Root& root, message::Sessions& m) {
   // A new session's starter reads this list once its session is made, and it may land after
   // sessions made since: those stay. A session the list lacks for being gone is told by its own
   // event.
-  root.model.apply_session_list(m.sessions, {}, AppModel::Unlisted::stay);
-  note_session_list_newer(root);
+  apply_new_session_list(root, m.sessions);
 }
 
 void handle_message(Root& root, message::SessionsListed& m) {

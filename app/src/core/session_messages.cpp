@@ -6,6 +6,7 @@
 #include "app/src/model/session_edits.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/worker_results.h"
+#include "app/src/terminal/terminal_state.h"
 
 namespace app {
 
@@ -68,10 +69,15 @@ void handle_message(Root& root, message::Reverted& m) {
 }
 
 void forget_deleted_session(Root& root, const std::string& session_id, bool drop_worktree) {
+  // Dropped as the pane's own restart drops it, so its shell ends with it; a paste still waiting
+  // for the clipboard then finds no shell under the key and is refused.
+  root.terminal->sessions.erase(session_id);
   if (drop_worktree) (void)forget_session_worktree(root.model, session_id);
   const ForgetResult gone = forget_session(root.model, session_id);
   if (gone.successor) open_session(root, *gone.successor);
   SessionControls& controls = root.sessions;
+  // The modes still waiting to go would be sent for a session the engine no longer has.
+  controls.mode_sends.erase(session_id);
   clear_if(controls.renaming, session_id);
   clear_if(controls.delete_confirm, session_id);
   clear_if(controls.row_menu, session_id);

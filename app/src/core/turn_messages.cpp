@@ -59,6 +59,7 @@ void handle_message(Root& root, message::WorktreeMade& m) {
 void handle_message(Root& root, message::SessionMade& m) {
   add_made_session(root.model, m.session);
   note_session_list_newer(root);
+  note_new_session_list(root);
 }
 
 void handle_message(Root& root, message::Started& m) {

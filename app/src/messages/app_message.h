@@ -88,8 +88,9 @@ struct EngineStopped {
   std::string text;
   bool restarting = true;
 };
+// None when no folder could be listed: the sidebar keeps the list it has.
 struct Sessions {
-  std::vector<quelvarine::blocking::Session> sessions;
+  std::optional<std::vector<quelvarine::blocking::Session>> sessions;
 };
 struct SessionsListed {
   std::optional<std::vector<quelvarine::blocking::Session>> sessions;
@@ -272,6 +273,15 @@ struct Mcp {
   // The statuses' number among those asked for (`McpPanelState::statuses`).
   std::uint64_t number = 0;
 };
+// A switch the engine answered, before the statuses are read again after it.
+struct McpSwitched {
+  std::string server;
+  bool connect = false;
+  Outcome outcome;
+  std::optional<ReplySlot> reply;
+  std::string folder;
+};
+// A switch with the statuses read after its answer.
 struct McpChanged {
   std::string server;
   bool connect = false;

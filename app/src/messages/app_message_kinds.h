@@ -66,6 +66,7 @@ namespace app {
   X(Plugins) \
   X(PluginChanged) \
   X(Mcp) \
+  X(McpSwitched) \
   X(McpChanged) \
   X(FileSuggestions) \
   X(CommandFailed) \

@@ -237,9 +237,9 @@ struct McpPanelState {
   bool loaded = false;
   // The project folder the statuses were last asked for.
   std::optional<std::string> folder;
-  // The statuses asked for (a switch reads them after it, under a number of its own): one asked
-  // before the statuses shown, or before a switch the person made since, would show a server as
-  // it was and turn it off once more.
+  // The statuses asked for (a switch reads them after its answer, under a number taken then):
+  // one asked before the statuses shown, or before a switch the person made since or while it
+  // ran, would show a server as it was and turn it off once more.
   AnswersInTurn statuses;
 };
 

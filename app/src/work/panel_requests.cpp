@@ -97,16 +97,29 @@ void start_plugin_remove_request(quelvarine::BlockingClient client, AppMessageSe
 }
 
 void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageSender sender,
-                                  std::string name, bool connect, std::optional<ReplySlot> reply,
-                                  std::uint64_t number) {
+                                  std::string name, bool connect, std::optional<ReplySlot> reply) {
   std::thread([client = std::move(client), sender = std::move(sender), name = std::move(name),
-               connect, reply = std::move(reply), number]() mutable {
-    message::McpChanged m{name, connect, {}, {}, std::move(reply)};
+               connect, reply = std::move(reply)]() mutable {
+    message::McpSwitched m{name, connect, {}, std::move(reply)};
     m.folder = client.client().directory.value_or("");
-    m.number = number;
     m.outcome = switch_outcome(
         connect ? client.blocking_mcp_connect(name) : client.blocking_mcp_disconnect(name), name,
         connect);
+    send_app_message(sender, std::move(m));
+  }).detach();
+}
+
+void start_mcp_reload_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                              message::McpSwitched switched, std::uint64_t number) {
+  std::thread([client = std::move(client), sender = std::move(sender),
+               switched = std::move(switched), number]() mutable {
+    message::McpChanged m{std::move(switched.server),
+                          switched.connect,
+                          std::move(switched.outcome),
+                          {},
+                          std::move(switched.reply)};
+    m.folder = std::move(switched.folder);
+    m.number = number;
     if (auto servers = client.blocking_mcp_status())
       m.servers = std::move(*servers);
     else

@@ -18,10 +18,13 @@ void start_plugin_enable_request(quelvarine::BlockingClient client, AppMessageSe
                                  std::string name, bool enabled);
 void start_plugin_remove_request(quelvarine::BlockingClient client, AppMessageSender sender,
                                  std::string name);
-// The statuses read after the switch are posted under `number`.
+// The switch alone, posted as McpSwitched; the statuses are read after it by
+// start_mcp_reload_request, numbered once the switch is answered.
 void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageSender sender,
-                                  std::string name, bool connect, std::optional<ReplySlot> reply,
-                                  std::uint64_t number);
+                                  std::string name, bool connect, std::optional<ReplySlot> reply);
+// The statuses read after the switch, posted with it as McpChanged under `number`.
+void start_mcp_reload_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                              message::McpSwitched switched, std::uint64_t number);
 
 // The text with every occurrence of the key replaced by one bullet a character.
 std::string mask_key_in(std::string text, std::string_view key);

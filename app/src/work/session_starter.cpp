@@ -112,7 +112,8 @@ void run(SessionStartWork w) {
     post(w, message::Automation{command::OpenSession{session.id},
                                 w.reply ? *w.reply : unheard_reply()});
   }
-  if (auto listed = list_again(w, session)) post(w, message::Sessions{std::move(*listed)});
+  // Posted even without a list: the window counts the lists still on their way.
+  post(w, message::Sessions{list_again(w, session)});
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include "platform/src/search_path.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <expected>
 #include <fstream>
 
 namespace platform_test {
@@ -60,6 +65,80 @@ constexpr char kChooserXml[] = R"(<node>
 constexpr char kRequestXml[] = R"(<node>
   <interface name="org.freedesktop.portal.Request"><method name="Close"/></interface>
 </node>)";
+
+// The address of a socket at `path`; none when the path is too long for one.
+std::optional<sockaddr_un> socket_address(const std::filesystem::path& path) {
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof where.sun_path) return std::nullopt;
+  text.copy(where.sun_path, text.size());
+  return where;
+}
+
+// A listening socket at `path`, or why there is none.
+std::expected<platform::UniqueFd, std::string> listen_at(const std::filesystem::path& path) {
+  auto where = socket_address(path);
+  if (!where) return std::unexpected("the socket's path is too long");
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket.valid() ||
+      ::bind(socket.get(), reinterpret_cast<sockaddr*>(&*where), sizeof *where) != 0 ||
+      ::listen(socket.get(), 64) != 0)
+    return std::unexpected("the socket could not listen");
+  return socket;
+}
+
+// A socket listening as "socket" in a new folder made from `pattern` ("/tmp/…-XXXXXX").
+struct FolderSocket {
+  std::filesystem::path folder;
+  platform::UniqueFd socket;
+};
+std::expected<FolderSocket, std::string> listen_in_new_folder(std::string pattern) {
+  if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected("no folder for the bus");
+  FolderSocket made{pattern, {}};
+  auto listening = listen_at(made.folder / "socket");
+  if (!listening) {
+    std::error_code ignored;
+    std::filesystem::remove_all(made.folder, ignored);
+    return std::unexpected(listening.error());
+  }
+  made.socket = std::move(*listening);
+  return made;
+}
+
+// A connection to the socket at `path`; none when it cannot be made.
+platform::UniqueFd connect_to(const std::filesystem::path& path) {
+  auto where = socket_address(path);
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!where || !socket.valid() ||
+      ::connect(socket.get(), reinterpret_cast<sockaddr*>(&*where), sizeof *where) != 0)
+    return platform::UniqueFd();
+  return socket;
+}
+
+// Whether the stop descriptor was written, waiting at most `limit` (none: without end).
+bool stopped_within(int stop, std::optional<std::chrono::milliseconds> limit) {
+  pollfd entry{stop, POLLIN, 0};
+  const int timeout = limit ? static_cast<int>(limit->count()) : -1;
+  int ready = 0;
+  do { ready = ::poll(&entry, 1, timeout); } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+// Copies what `from` has to `to`; false once either end is done.
+bool pass_on(int from, int to) {
+  char buffer[4096];
+  ssize_t n = 0;
+  do { n = ::read(from, buffer, sizeof buffer); } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  for (ssize_t sent = 0; sent < n;) {
+    const ssize_t m = ::write(to, buffer + sent, static_cast<std::size_t>(n - sent));
+    if (m < 0 && errno == EINTR) continue;
+    if (m <= 0) return false;
+    sent += m;
+  }
+  return true;
+}
 
 std::string replaced(std::string text, const std::string& with) {
   text.replace(text.find("{}"), 2, with);
@@ -156,29 +235,15 @@ PrivateSessionBus::~PrivateSessionBus() {
 }
 
 SilentSessionBus::SilentSessionBus() {
-  char folder[] = "/tmp/qv-silent-bus-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) {
-    error_ = "no folder for the bus";
-    return;
-  }
-  folder_ = folder;
-  const std::string path = (folder_ / "socket").string();
-  sockaddr_un where{};
-  where.sun_family = AF_UNIX;
-  if (path.size() >= sizeof where.sun_path) {
-    error_ = "the socket's path is too long";
-    return;
-  }
-  path.copy(where.sun_path, path.size());
-  socket_ = platform::UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   // The system takes each connection into the listening queue, and nobody ever reads it.
-  if (!socket_.valid() ||
-      ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-      ::listen(socket_.get(), 64) != 0) {
-    error_ = "the socket could not listen";
+  auto listening = listen_in_new_folder("/tmp/qv-silent-bus-XXXXXX");
+  if (!listening) {
+    error_ = listening.error();
     return;
   }
-  address_ = "unix:path=" + path;
+  folder_ = std::move(listening->folder);
+  socket_ = std::move(listening->socket);
+  address_ = "unix:path=" + (folder_ / "socket").string();
   named_.emplace(address_);
 }
 
@@ -405,6 +470,90 @@ std::vector<FakeFileChooserPortal::Asked> FakeFileChooserPortal::wait_for_reques
 
 bool FakeFileChooserPortal::wait_for_close() {
   return wait_until(mutex_, changed_, [&] { return closed_ > 0; });
+}
+
+}  // namespace platform_test
+
+namespace platform_test {
+
+LateSessionBus::LateSessionBus(std::chrono::milliseconds delay) : delay_(delay) {
+  if (daemon_.error()) {
+    error_ = daemon_.error();
+    return;
+  }
+  auto listening = listen_in_new_folder("/tmp/qv-late-bus-XXXXXX");
+  if (!listening) {
+    error_ = listening.error();
+    return;
+  }
+  folder_ = std::move(listening->folder);
+  socket_ = std::move(listening->socket);
+  int stop[2];
+  if (::pipe2(stop, O_CLOEXEC) != 0) {
+    error_ = "no pipe to stop the bus";
+    return;
+  }
+  stop_read_ = platform::UniqueFd(stop[0]);
+  stop_write_ = platform::UniqueFd(stop[1]);
+  address_ = "unix:path=" + (folder_ / "socket").string();
+  named_.emplace(address_);
+  std::lock_guard lock(mutex_);
+  threads_.emplace_back([this] { accept_connections(); });
+}
+
+LateSessionBus::~LateSessionBus() {
+  named_.reset();
+  if (stop_write_.valid()) (void)!::write(stop_write_.get(), "x", 1);
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads = std::move(threads_);
+  }
+  // The acceptor adds no relay once it has seen the stop; those it added are in the list.
+  for (std::thread& thread : threads) thread.join();
+  std::lock_guard lock(mutex_);
+  for (std::thread& thread : threads_) thread.join();
+  socket_.reset();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+int LateSessionBus::connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
+void LateSessionBus::accept_connections() {
+  for (;;) {
+    pollfd entries[2] = {{socket_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
+    if (::poll(entries, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (entries[1].revents != 0) return;
+    platform::UniqueFd client(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client.valid()) continue;
+    std::lock_guard lock(mutex_);
+    ++connections_;
+    threads_.emplace_back([this, fd = std::move(client)]() mutable { relay(std::move(fd)); });
+  }
+}
+
+void LateSessionBus::relay(platform::UniqueFd client) {
+  if (stopped_within(stop_read_.get(), delay_)) return;
+  platform::UniqueFd bus = connect_to(daemon_.socket());
+  if (!bus.valid()) return;
+  for (;;) {
+    pollfd entries[3] = {
+        {client.get(), POLLIN, 0}, {bus.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
+    if (::poll(entries, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (entries[2].revents != 0) return;
+    if (entries[0].revents != 0 && !pass_on(client.get(), bus.get())) return;
+    if (entries[1].revents != 0 && !pass_on(bus.get(), client.get())) return;
+  }
 }
 
 }  // namespace platform_test

@@ -51,6 +51,8 @@ class PrivateSessionBus {
   // Why the daemon could not start, if it could not.
   const std::optional<std::string>& error() const { return error_; }
   const std::string& address() const { return address_; }
+  // Where the daemon listens.
+  std::filesystem::path socket() const { return folder_ / "socket"; }
 
  private:
   std::filesystem::path folder_;
@@ -79,6 +81,38 @@ class SilentSessionBus {
   std::string address_;
   std::optional<std::string> error_;
   std::optional<ScopedBusAddress> named_;
+};
+
+// A session bus that answers each connection only `delay` after it was made, and then as a bus
+// daemon of its own does (each connection is relayed to one): the session bus of the process
+// while the value lives. It counts the connections made to it.
+class LateSessionBus {
+ public:
+  explicit LateSessionBus(std::chrono::milliseconds delay);
+  ~LateSessionBus();
+  LateSessionBus(const LateSessionBus&) = delete;
+  LateSessionBus& operator=(const LateSessionBus&) = delete;
+  // Why it could not listen or start its daemon, if it could not.
+  const std::optional<std::string>& error() const { return error_; }
+  const std::string& address() const { return address_; }
+  int connections() const;
+
+ private:
+  void accept_connections();
+  void relay(platform::UniqueFd client);
+
+  std::chrono::milliseconds delay_;
+  PrivateSessionBus daemon_;
+  std::filesystem::path folder_;
+  platform::UniqueFd socket_;
+  // Written once to end every thread: the acceptor and the relays poll its other end.
+  platform::UniqueFd stop_read_, stop_write_;
+  std::string address_;
+  std::optional<std::string> error_;
+  std::optional<ScopedBusAddress> named_;
+  mutable std::mutex mutex_;
+  int connections_ = 0;               // guarded by mutex_
+  std::vector<std::thread> threads_;  // guarded by mutex_
 };
 
 // A method call a peer answers: its interface, member, arguments and sender.

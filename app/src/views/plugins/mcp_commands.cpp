@@ -76,6 +76,11 @@ void handle_message(Root& root, message::Mcp& m) {
   apply_mcp_servers(f, m);
 }
 
+void handle_message(Root& root, message::McpSwitched& m) {
+  McpFrame f = mcp_frame(root);
+  reload_after_mcp_switch(f, m);
+}
+
 void handle_message(Root& root, message::McpChanged& m) {
   McpFrame f = mcp_frame(root);
   apply_mcp_change(f, m);

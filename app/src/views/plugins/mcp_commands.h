@@ -14,6 +14,7 @@ json::Value run_command(CommandFrame& f, command::CloseMcp& c);
 json::Value run_command(CommandFrame& f, command::ConnectMcpServer& c);
 json::Value run_command(CommandFrame& f, command::DisconnectMcpServer& c);
 void handle_message(Root& root, message::Mcp& m);
+void handle_message(Root& root, message::McpSwitched& m);
 void handle_message(Root& root, message::McpChanged& m);
 
 // What the overlay shows of the model, handed to it before it draws; none while it is closed.

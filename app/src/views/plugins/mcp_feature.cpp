@@ -29,8 +29,23 @@ json::Value request_mcp_connection(McpFrame& f, const std::string& name, bool co
   panel.pending_server = name;
   panel.statuses.change();
   start_mcp_connection_request(project_client(*f.engine, f.model), f.sender, name, connect,
-                               std::move(reply), panel.statuses.ask());
+                               std::move(reply));
   return ok_result();
+}
+
+void reload_after_mcp_switch(McpFrame& f, message::McpSwitched& m) {
+  if (f.engine == nullptr) {
+    message::McpChanged gone{std::move(m.server), m.connect, std::move(m.outcome),
+                             std::unexpected(std::string(kPanelNotReady)), std::move(m.reply)};
+    gone.folder = std::move(m.folder);
+    apply_mcp_change(f, gone);
+    return;
+  }
+  // Numbered now, after the switch's answer: a read asked while the switch ran, which may show
+  // the server halfway, counts as older than this one.
+  const std::uint64_t number = f.model.mcp_panel.statuses.ask();
+  quelvarine::BlockingClient client = f.engine->with_directory(m.folder);
+  start_mcp_reload_request(std::move(client), f.sender, std::move(m), number);
 }
 
 json::Value set_mcp_connection(McpFrame& f, const std::string& name, bool connect,

@@ -31,6 +31,9 @@ json::Value set_mcp_connection(McpFrame& f, const std::string& name, bool connec
                                std::optional<ReplySlot> reply);
 // Turns off the next live server the switched-off list names.
 void apply_mcp_off_setting(McpFrame& f);
+// The engine answered a switch: its statuses are read again, numbered after every read asked
+// before this answer.
+void reload_after_mcp_switch(McpFrame& f, message::McpSwitched& m);
 // The engine's statuses, and the outcome of a switch with the statuses read after it.
 void apply_mcp_servers(McpFrame& f, message::Mcp& m);
 void apply_mcp_change(McpFrame& f, message::McpChanged& m);

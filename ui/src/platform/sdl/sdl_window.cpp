@@ -124,14 +124,16 @@ float desktop_zoom() {
 }
 
 // SDL connects to the session bus while its video starts and waits without end for a bus that
-// takes the connection and never answers. The bus is asked first, within the application's own
-// limit; while one that did not answer is withheld, SDL finds an address that fails at once, and
-// it never tries the bus again. The variable is put back for everything else. Once the video has
-// started, SDL is done with the bus and nothing is asked.
+// takes the connection and never answers, and as long again as the application's own connection
+// took for one that answers late. The bus is asked first, within the application's own limit;
+// while one that did not answer, or answered too late to be waited for twice within that limit,
+// is withheld, SDL finds an address that fails at once, and it never tries the bus again. The
+// variable is put back for everything else. Once the video has started, SDL is done with the bus
+// and nothing is asked.
 class SessionBusWithheld {
  public:
   SessionBusWithheld() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || platform::session_bus_at_start()) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || platform::session_bus_leaves_room_for_another()) return;
     if (const char* named = std::getenv(kVariable); named != nullptr) saved_ = named;
     withheld_ = setenv(kVariable, "disabled:", 1) == 0;
   }

@@ -70,9 +70,10 @@ class TestControl {
   bool locks_worktrees() const;
 
   // How the HTTP side stops taking connections while the process lives on; set by the server.
-  void set_connection_refuser(std::function<void()> refuse);
-  // Closes the listening socket and cuts every open connection; false when no server is there.
-  bool refuse_connections();
+  void set_connection_refuser(std::function<void(bool cut_streams)> refuse);
+  // Closes the listening socket and cuts every open connection, the event streams too unless
+  // `cut_streams` is false; false when no server is there.
+  bool refuse_connections(bool cut_streams = true);
 
  private:
   struct Holds {
@@ -92,7 +93,7 @@ class TestControl {
   int refused_diffs_ = 0;
   std::map<std::string, int> refused_message_reads_;
   bool lock_worktrees_ = false;
-  std::function<void()> refuse_connections_;
+  std::function<void(bool)> refuse_connections_;
 };
 
 }  // namespace standin

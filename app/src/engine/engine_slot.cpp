@@ -105,9 +105,11 @@ quelvarine::EngineRuns engine_runs(const KeptEngine& kept) {
   return [generation = kept.generation, pid = kept.pid, watch = kept.watch,
           address = kept.address](const quelvarine::PeerAddress* made) {
     using quelvarine::PeerVerdict;
+    // Once its address was found held by another, that stays the word, before and after the
+    // engine's stop.
+    if (const PeerVerdict lost = address->load(); lost != PeerVerdict::Engine) return lost;
     // The slot lets an engine go before it stops it, so a stop on purpose is seen at once.
     if (slot().generation != generation || (watch && watch->ending())) return PeerVerdict::Ended;
-    if (address->load() != PeerVerdict::Engine) return address->load();
     if (made == nullptr) return PeerVerdict::Engine;
     const PeerVerdict verdict = holder_of(*made, pid);
     if (verdict != PeerVerdict::Engine) {

@@ -1,5 +1,6 @@
 #include "platform/src/listener_holder.h"
 
+#include "platform/src/process_tree.h"
 #include "platform/src/unique_fd.h"
 
 #include <arpa/inet.h>
@@ -169,23 +170,6 @@ std::optional<std::vector<Inode>> sockets_of(const std::filesystem::path& proc, 
   return sockets;
 }
 
-// The parent named in a process's status line ("pid (name) S ppid …").
-std::optional<pid_t> parent_in(const std::filesystem::path& proc, pid_t pid) {
-  const auto line = read_all((proc / std::to_string(pid) / "stat").string());
-  if (!line) return std::nullopt;
-  // The name may hold spaces and parentheses: the fields start after the last ')'.
-  const auto close = line->rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::string_view rest = std::string_view(*line).substr(close + 1);
-  const auto parent = rest.find_first_of("0123456789");
-  if (parent == std::string_view::npos) return std::nullopt;
-  rest.remove_prefix(parent);
-  pid_t value = 0;
-  if (std::from_chars(rest.data(), rest.data() + rest.size(), value).ec != std::errc{})
-    return std::nullopt;
-  return value;
-}
-
 // Every process that descends from `root`, from the parents the process table names.
 std::vector<pid_t> descendants_of(const std::filesystem::path& proc, pid_t root) {
   std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent)
@@ -197,7 +181,7 @@ std::vector<pid_t> descendants_of(const std::filesystem::path& proc, pid_t root)
     if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc{} ||
         pid <= 0 || pid == root)
       continue;
-    if (auto parent = parent_in(proc, pid)) parents.emplace_back(pid, *parent);
+    if (auto parent = parent_process(pid, proc)) parents.emplace_back(pid, *parent);
   }
   std::vector<pid_t> found;
   std::vector<pid_t> next{root};

@@ -6,6 +6,11 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +30,9 @@ namespace {
 
 using Inode = std::uint64_t;
 using Bytes = std::array<unsigned char, 16>;
+
+// The kernel's number of the listening state (written "0A" in the socket tables).
+constexpr unsigned kListenState = 10;
 
 // The address a connection went to: an IPv4 one in the first four bytes.
 struct Reached {
@@ -86,6 +94,23 @@ bool parse_address_words(std::string_view hex, unsigned char* bytes, std::size_t
   return true;
 }
 
+// Whether a listener bound to `bound` (an IPv6 address when `v6`, else IPv4 in its first four
+// bytes) at the connection's port may take the connection.
+bool may_take(const Bytes& bound, bool v6, const Reached& reached) {
+  const std::size_t size = v6 ? 16 : 4;
+  const bool wildcard = std::all_of(bound.begin(), bound.begin() + size, [](auto b) { return !b; });
+  if (!v6)
+    return reached.v4 &&
+           (wildcard || std::equal(bound.begin(), bound.begin() + 4, reached.bytes.begin()));
+  // "::" takes IPv4 connections too unless it was bound for IPv6 alone, which neither the tables
+  // nor the kernel's diagnostics say: it is counted.
+  if (wildcard) return true;
+  if (!reached.v4) return bound == reached.bytes;
+  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  return std::equal(kMapped, kMapped + 12, bound.begin()) &&
+         std::equal(bound.begin() + 12, bound.end(), reached.bytes.begin());
+}
+
 // Whether a listener bound to `local` ("HEX:PORT" of a table) may take the connection.
 bool may_take(std::string_view local, bool v6_table, const Reached& reached) {
   const auto colon = local.find(':');
@@ -94,18 +119,7 @@ bool may_take(std::string_view local, bool v6_table, const Reached& reached) {
   if (!parse_hex(local.substr(colon + 1), port) || port != reached.port) return false;
   Bytes bound{};
   if (!parse_address_words(local.substr(0, colon), bound.data(), v6_table ? 4 : 1)) return false;
-  const std::size_t size = v6_table ? 16 : 4;
-  const bool wildcard = std::all_of(bound.begin(), bound.begin() + size, [](auto b) { return !b; });
-  if (!v6_table)
-    return reached.v4 &&
-           (wildcard || std::equal(bound.begin(), bound.begin() + 4, reached.bytes.begin()));
-  // "::" takes IPv4 connections too unless it was bound for IPv6 alone, which the table does not
-  // say: it is counted.
-  if (wildcard) return true;
-  if (!reached.v4) return bound == reached.bytes;
-  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  return std::equal(kMapped, kMapped + 12, bound.begin()) &&
-         std::equal(bound.begin() + 12, bound.end(), reached.bytes.begin());
+  return may_take(bound, v6_table, reached);
 }
 
 // The inodes of the listeners in one table ("sl local remote st … uid timeout inode …" a row)
@@ -141,6 +155,51 @@ std::expected<std::vector<Inode>, int> listeners_in(const std::string& path, boo
       found.push_back(inode);
   }
   return found;
+}
+
+// The inodes of the listeners of one family that may take the connection, as the kernel's socket
+// diagnostics list them; none when it does not answer. Asked for listening sockets alone, the
+// kernel walks its table of listeners and not every connection it holds, so the answer costs
+// the same however many connections the system has (reading the socket tables costs more the
+// more it has).
+std::optional<std::vector<Inode>> kernel_listeners(const UniqueFd& fd, int family,
+                                                   const Reached& reached) {
+  struct {
+    nlmsghdr head;
+    inet_diag_req_v2 ask;
+  } request{};
+  request.head.nlmsg_len = sizeof(request);
+  request.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  request.head.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.ask.sdiag_family = static_cast<std::uint8_t>(family);
+  request.ask.sdiag_protocol = IPPROTO_TCP;
+  request.ask.idiag_states = 1U << kListenState;
+  request.ask.id.idiag_sport = htons(reached.port);
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (::sendto(fd.get(), &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&kernel),
+               sizeof(kernel)) != static_cast<ssize_t>(sizeof(request)))
+    return std::nullopt;
+  std::vector<Inode> found;
+  alignas(nlmsghdr) char buffer[16384];
+  while (true) {
+    const ssize_t n = ::recv(fd.get(), buffer, sizeof(buffer), 0);
+    if (n <= 0) return std::nullopt;
+    auto left = static_cast<unsigned int>(n);
+    for (auto* head = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(head, left);
+         head = NLMSG_NEXT(head, left)) {
+      if (head->nlmsg_type == NLMSG_DONE) return found;
+      if (head->nlmsg_type == NLMSG_ERROR) return std::nullopt;
+      if (head->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
+      const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(head));
+      if (socket->idiag_state != kListenState || ntohs(socket->id.idiag_sport) != reached.port)
+        continue;
+      Bytes bound{};
+      std::memcpy(bound.data(), socket->id.idiag_src, family == AF_INET6 ? 16 : 4);
+      if (socket->idiag_inode != 0 && may_take(bound, family == AF_INET6, reached))
+        found.push_back(socket->idiag_inode);
+    }
+  }
 }
 
 struct CloseFolder {
@@ -206,26 +265,11 @@ bool cross_off(std::vector<Inode>& listeners, const std::vector<Inode>& sockets)
   return listeners.empty();
 }
 
-}  // namespace
-
-ListenerHolder listener_holder(std::string_view address, std::uint16_t port, pid_t pid,
-                               const std::filesystem::path& proc) {
-  const auto reached = parse_reached(address, port);
-  if (!reached || pid <= 0) return ListenerHolder::Unknown;
-  // IPv4 listeners take IPv4 connections alone; IPv6 ones may take both, and a system without
-  // IPv6 has no table of them.
-  std::vector<Inode> listeners;
-  if (reached->v4) {
-    auto v4 = listeners_in((proc / "net" / "tcp").string(), false, *reached);
-    if (!v4) return ListenerHolder::Unknown;
-    listeners = std::move(*v4);
-  }
-  auto v6 = listeners_in((proc / "net" / "tcp6").string(), true, *reached);
-  if (!v6 && (!reached->v4 || v6.error() != ENOENT)) return ListenerHolder::Unknown;
-  if (v6) listeners.insert(listeners.end(), v6->begin(), v6->end());
+// Who of `pid` and its descendants holds every one of `listeners`.
+ListenerHolder holder_of(std::vector<Inode> listeners, pid_t pid,
+                         const std::filesystem::path& proc) {
   // Gone since the connection was made: nobody serves there for long.
   if (listeners.empty()) return ListenerHolder::Unknown;
-
   // The process itself first: it is where an engine's listener is, and it is one folder to read.
   const auto own = sockets_of(proc, pid);
   if (!own) return ListenerHolder::Unknown;
@@ -234,6 +278,49 @@ ListenerHolder listener_holder(std::string_view address, std::uint16_t port, pid
     if (const auto sockets = sockets_of(proc, child))
       if (cross_off(listeners, *sockets)) return ListenerHolder::Tree;
   return ListenerHolder::Other;
+}
+
+// The listeners that may take the connection from the socket tables under `proc`; none when
+// they cannot be read. IPv4 listeners take IPv4 connections alone; IPv6 ones may take both, and
+// a system without IPv6 has no table of them.
+std::optional<std::vector<Inode>> table_listeners(const std::filesystem::path& proc,
+                                                  const Reached& reached) {
+  std::vector<Inode> listeners;
+  if (reached.v4) {
+    auto v4 = listeners_in((proc / "net" / "tcp").string(), false, reached);
+    if (!v4) return std::nullopt;
+    listeners = std::move(*v4);
+  }
+  auto v6 = listeners_in((proc / "net" / "tcp6").string(), true, reached);
+  if (!v6 && (!reached.v4 || v6.error() != ENOENT)) return std::nullopt;
+  if (v6) listeners.insert(listeners.end(), v6->begin(), v6->end());
+  return listeners;
+}
+
+}  // namespace
+
+ListenerHolder listener_holder(std::string_view address, std::uint16_t port, pid_t pid) {
+  const auto reached = parse_reached(address, port);
+  if (!reached || pid <= 0) return ListenerHolder::Unknown;
+  const std::filesystem::path proc = "/proc";
+  const UniqueFd diagnostics(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (!diagnostics.valid()) return listener_holder_in(proc, address, port, pid);
+  // The IPv6 listeners are asked for even where the kernel has no IPv6: it answers none then.
+  auto listeners = reached->v4 ? kernel_listeners(diagnostics, AF_INET, *reached)
+                               : std::optional<std::vector<Inode>>(std::in_place);
+  const auto v6 = kernel_listeners(diagnostics, AF_INET6, *reached);
+  if (!listeners || !v6) return listener_holder_in(proc, address, port, pid);
+  listeners->insert(listeners->end(), v6->begin(), v6->end());
+  return holder_of(std::move(*listeners), pid, proc);
+}
+
+ListenerHolder listener_holder_in(const std::filesystem::path& proc, std::string_view address,
+                                  std::uint16_t port, pid_t pid) {
+  const auto reached = parse_reached(address, port);
+  if (!reached || pid <= 0) return ListenerHolder::Unknown;
+  auto listeners = table_listeners(proc, *reached);
+  if (!listeners) return ListenerHolder::Unknown;
+  return holder_of(std::move(*listeners), pid, proc);
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
-// Which program holds the listening socket a connection reached, told from the process file
-// system: its socket tables (`net/tcp`, `net/tcp6`) name the listener at the address the
-// connection went to and its inode, and each process's descriptors (`{pid}/fd`) name the sockets
-// it holds. On loopback this tells whether the program that will read what is sent is the one
-// meant to get it.
+// Which program holds the listening socket a connection reached: the kernel's socket diagnostics
+// (or the socket tables of the process file system, `net/tcp` and `net/tcp6`) name the listener
+// at the address the connection went to and its inode, and each process's descriptors
+// (`{pid}/fd`) name the sockets it holds. On loopback this tells whether the program that will read
+// what is sent is the one meant to get it.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -22,8 +22,11 @@ enum class ListenerHolder : std::uint8_t {
 // reached: a listener bound to that address or to the wildcard of its family counts (and, for an
 // IPv4 address, one of IPv6 bound to its mapped form or to "::", which takes IPv4 connections
 // too); where several could have taken the connection, each must be held by `pid` or a
-// descendant of it. `proc`: where the process file system is mounted.
-ListenerHolder listener_holder(std::string_view address, std::uint16_t port, pid_t pid,
-                               const std::filesystem::path& proc = "/proc");
+// descendant of it. The listeners come from the kernel's socket diagnostics, or from the socket
+// tables where those do not answer.
+ListenerHolder listener_holder(std::string_view address, std::uint16_t port, pid_t pid);
+// The same over the process file system mounted at `proc` alone, its socket tables read.
+ListenerHolder listener_holder_in(const std::filesystem::path& proc, std::string_view address,
+                                  std::uint16_t port, pid_t pid);
 
 }  // namespace platform

@@ -180,7 +180,8 @@ TEST(ListenerHolder, TellsTheEnginesTreeFromAnotherProgramByTheListenersItsRowsN
     proc.process({101, kEngine, {}});
     proc.process({102, 101, {12}, "a) b (c"});
     proc.process({200, 1, {21}});
-    EXPECT_EQ(platform::listener_holder(c.address, 8080, kEngine, proc.root()), c.holder) << c.what;
+    EXPECT_EQ(platform::listener_holder_in(proc.root(), c.address, 8080, kEngine), c.holder)
+        << c.what;
   }
 }
 
@@ -207,7 +208,8 @@ TEST(ListenerHolder, WhatCannotBeReadIsNotTakenForTheEngine) {
     if (!c.v4_table) proc.forget_table("tcp");
     if (!c.v6_table) proc.forget_table("tcp6");
     if (!c.engine_descriptors) proc.forget_descriptors(kEngine);
-    EXPECT_EQ(platform::listener_holder(c.address, 8080, kEngine, proc.root()), c.holder) << c.what;
+    EXPECT_EQ(platform::listener_holder_in(proc.root(), c.address, 8080, kEngine), c.holder)
+        << c.what;
   }
 }
 
@@ -246,25 +248,37 @@ struct OwnListener {
   }
 };
 
-TEST(ListenerHolder, ReadsTheSystemsOwnTables) {
+TEST(ListenerHolder, ReadsTheSystemsOwnDiagnosticsAndTables) {
   auto child = platform::spawn_process({.program = "/bin/sleep", .args = {"30"}});
   ASSERT_TRUE(child.has_value()) << child.error().to_string();
-  OwnListener v4(AF_INET);
-  ASSERT_GE(v4.fd, 0);
-  EXPECT_EQ(platform::listener_holder("127.0.0.1", v4.port, ::getpid()), ListenerHolder::Tree);
-  EXPECT_EQ(platform::listener_holder("127.0.0.1", v4.port, child->pid()), ListenerHolder::Other)
-      << "a child does not hold its parent's listener";
-  if (::getppid() > 1) {
-    EXPECT_EQ(platform::listener_holder("127.0.0.1", v4.port, ::getppid()), ListenerHolder::Tree)
-        << "the parent of a holder started it";
+  using Lookup = ListenerHolder (*)(std::string_view, std::uint16_t, pid_t);
+  const std::pair<const char*, Lookup> lookups[] = {
+      {"the kernel's diagnostics", platform::listener_holder},
+      {"the socket tables",
+       [](std::string_view address, std::uint16_t port, pid_t pid) {
+         return platform::listener_holder_in("/proc", address, port, pid);
+       }},
+  };
+  for (const auto& [what, holder] : lookups) {
+    SCOPED_TRACE(what);
+    OwnListener v4(AF_INET);
+    ASSERT_GE(v4.fd, 0);
+    EXPECT_EQ(holder("127.0.0.1", v4.port, ::getpid()), ListenerHolder::Tree);
+    EXPECT_EQ(holder("127.0.0.1", v4.port, child->pid()), ListenerHolder::Other)
+        << "a child does not hold its parent's listener";
+    if (::getppid() > 1) {
+      EXPECT_EQ(holder("127.0.0.1", v4.port, ::getppid()), ListenerHolder::Tree)
+          << "the parent of a holder started it";
+    }
+    OwnListener v6(AF_INET6);
+    if (v6.fd >= 0) {
+      EXPECT_EQ(holder("::1", v6.port, ::getpid()), ListenerHolder::Tree);
+      EXPECT_EQ(holder("::1", v6.port, child->pid()), ListenerHolder::Other);
+    }
+    const std::uint16_t closed = v4.port;
+    ::close(std::exchange(v4.fd, -1));
+    EXPECT_EQ(holder("127.0.0.1", closed, ::getpid()), ListenerHolder::Unknown);
   }
-  OwnListener v6(AF_INET6);
-  if (v6.fd >= 0) {
-    EXPECT_EQ(platform::listener_holder("::1", v6.port, ::getpid()), ListenerHolder::Tree);
-  }
-  const std::uint16_t closed = v4.port;
-  ::close(std::exchange(v4.fd, -1));
-  EXPECT_EQ(platform::listener_holder("127.0.0.1", closed, ::getpid()), ListenerHolder::Unknown);
   child->kill();
 }
 

@@ -2,7 +2,7 @@
 // ends, or its address refuses connections) is said and started again after a pause; new starts
 // that keep failing end in a last word; an engine stopped on purpose is not started again; a
 // process that ended is an ended engine, whatever answers at its address, and its client sends
-// its token there no more.
+// its token there no more; nor to another program that holds the address of a live engine.
 #include "app/src/engine/engine_restart.h"
 #include "app/src/engine/engine_reach.h"
 #include "app/src/engine/engine_slot.h"
@@ -283,6 +283,72 @@ TEST_F(RunEngineStarter, AProgramThatTakesAKilledEnginesPortIsNeverSentItsToken)
   EXPECT_FALSE(received.empty()) << "the old address was tried";
   for (const auto& head : received)
     EXPECT_EQ(head.find(old.shared->token), std::string::npos) << head;
+}
+
+// A live engine that closed its listener, and a program lying in wait that takes its port the
+// moment it is free and answers whatever asks. The first connection the client makes there,
+// a request's or the event stream's reconnect, finds the listener held by a process that is not
+// the engine nor one it started: nothing goes out on it, the engine counts as gone from its
+// address, and it is stopped and started again.
+TEST_F(RunEngineStarter, AProgramThatTakesTheAddressOfALiveEngineIsSentNothing) {
+  enum class FirstContact { Request, StreamReconnect };
+  for (const FirstContact contact : {FirstContact::Request, FirstContact::StreamReconnect}) {
+    SCOPED_TRACE(contact == FirstContact::Request ? "a request" : "the stream's reconnect");
+    StarterRun run(quick_);
+    ASSERT_TRUE(run.wait_for_reports(1));
+    ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(0)));
+    const auto first = kept_pid();
+    ASSERT_TRUE(first);
+    const quelvarine::EngineClient client = ready_client(run.report(0));
+    const std::string url = client.shared->base_url;
+    auto options = quelvarine::EventStreamOptions{};
+    options.initial_delay = 10ms;
+    options.max_delay = 20ms;
+    options.max_retries = 20;
+    auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
+        client, std::move(options), quelvarine::decode_event);
+    auto connected = stream.next_item();
+    ASSERT_TRUE(connected && std::holds_alternative<quelvarine::StreamEvent>(*connected));
+
+    apptest::PortSquatter squatter(apptest::port_of(url));
+    ASSERT_EQ(qvtest::http("POST", url + "/standin/test-control", client.shared->token,
+                           R"({"refuseConnections":true})")
+                  .status,
+              200);
+    ASSERT_TRUE(squatter.wait_bound());
+    EXPECT_FALSE(platform_test::process_gone(*first)) << "the engine lives on";
+    if (contact == FirstContact::Request) {
+      const auto sent = quelvarine::global_health(client);
+      ASSERT_FALSE(sent.has_value());
+      EXPECT_EQ(sent.error().to_string(),
+                "the engine's address " + url +
+                    "/global/health is held by another program; the request was not sent");
+    } else {
+      // The stream's own connection was cut with the listener; it comes back to the address.
+      const auto after_break = stream.next_item();
+      ASSERT_TRUE(after_break && std::holds_alternative<quelvarine::ClientError>(*after_break));
+      EXPECT_EQ(std::get<quelvarine::ClientError>(*after_break).to_string(),
+                "the engine's address " + url +
+                    "/global/event is held by another program; the request was not sent");
+      EXPECT_FALSE(stream.next_item()) << "and nobody reconnects";
+    }
+
+    ASSERT_TRUE(run.wait_for_reports(3));
+    EXPECT_EQ(stopped_text(run.report(1), true),
+              "The engine stopped unexpectedly (another program holds its address). Starting it "
+              "again…");
+    ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(2)));
+    EXPECT_TRUE(platform_test::process_gone(*first)) << "what was left of it is stopped";
+    EXPECT_TRUE(quelvarine::global_health(ready_client(run.report(2))).has_value());
+    EXPECT_FALSE(quelvarine::global_health(client).has_value());
+    const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+    while (squatter.received().empty() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(10ms);
+    const auto received = squatter.received();
+    EXPECT_FALSE(received.empty()) << "the address was tried";
+    for (const auto& head : received) EXPECT_EQ(head, "") << "connected, and sent nothing";
+    app::stop_engine();
+  }
 }
 
 TEST(ReachEngine, OnlyALoopbackAddressThatRefusesIsRefused) {

@@ -2,7 +2,8 @@
 // process lives on, with the application's own engine starter: the window says so, closes the
 // answer as interrupted, answers every control with its notice while the engine is down, starts the
 // engine again, resumes the event stream and works as before, and shows nothing twice. A program
-// that takes a killed engine's port is never handed the engine's token.
+// that takes a killed engine's port, or the port of a live engine that lost its listener, is never
+// handed the engine's token.
 #include "app/src/core/engine_outage.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/running_state.h"
@@ -272,6 +273,59 @@ TEST_F(WindowEngineRestart, AProgramOnAKilledEnginesPortIsNotTheEngineAndGetsNoT
   ASSERT_TRUE(prompt_written_is_answered()) << seen();
   for (const auto& head : squatter.received())
     EXPECT_EQ(head.find(old_token), std::string::npos) << head;
+}
+
+// A live engine loses its listener alone, its event stream going on, and a program lying in wait
+// takes its port: the person's next prompt reaches that program on a new connection, which is
+// not the engine's, and nothing goes out on it. The window says why the prompt was not sent, and
+// that the engine is started again; the prompt goes to the new engine.
+TEST_F(WindowEngineRestart, AProgramOnTheAddressOfALiveEngineIsNotSentThePrompt) {
+  win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light, false, true);
+  ASSERT_TRUE(win_->pump_until([&] { return ready(); })) << model().server.error.value_or("");
+  const auto first_pid = app::engine_pid();
+  ASSERT_TRUE(first_pid);
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("Hello");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto* answer = last_answer();
+    return answer && !app::message_text(*answer).empty() && !running();
+  })) << seen();
+  const std::string old_url = win_->root().engine->shared->base_url;
+  const std::string old_token = win_->root().engine->shared->token;
+
+  apptest::PortSquatter squatter(apptest::port_of(old_url));
+  ASSERT_EQ(qvtest::http("POST", old_url + "/standin/test-control", old_token,
+                         R"({"refuseConnections":true,"keepStreams":true})")
+                .status,
+            200);
+  ASSERT_TRUE(squatter.wait_bound());
+  EXPECT_FALSE(platform_test::process_gone(*first_pid)) << "the engine lives on";
+
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("After the restart");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage && notice(); }));
+  const std::string said = notice().value_or("");
+  EXPECT_TRUE(
+      said.starts_with("cannot send the prompt: the engine's address " + old_url + "/session/"))
+      << said;
+  EXPECT_TRUE(said.ends_with(" is held by another program; the request was not sent")) << said;
+  EXPECT_EQ(model().composer.text, "After the restart") << "the prompt goes back to the composer";
+  win_->draw();
+  ASSERT_TRUE(w().bounds("engine-banner"));
+  EXPECT_EQ(win_->root().engine_outage->text,
+            "The engine stopped unexpectedly (another program holds its address). Starting it "
+            "again…");
+
+  std::ofstream{gate_};
+  ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }));
+  EXPECT_NE(app::engine_pid(), first_pid);
+  EXPECT_TRUE(platform_test::process_gone(*first_pid)) << "what was left of it is stopped";
+  ASSERT_TRUE(prompt_written_is_answered()) << seen();
+  const auto received = squatter.received();
+  EXPECT_FALSE(received.empty()) << "the prompt reached it";
+  for (const auto& head : received) EXPECT_EQ(head, "") << "connected, and sent nothing";
 }
 
 TEST(WindowEngineBanner, CapturedWhileTheEngineIsStartedAgainAndOnceGivenUpInLightAndDark) {

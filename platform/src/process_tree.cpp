@@ -23,8 +23,8 @@ struct ProcStat {
   unsigned long long start = 0;
 };
 
-std::optional<ProcStat> proc_stat(pid_t pid) {
-  std::ifstream in(fmt::format("/proc/{}/stat", pid));
+std::optional<ProcStat> proc_stat(pid_t pid, const std::filesystem::path& proc = "/proc") {
+  std::ifstream in(proc / std::to_string(pid) / "stat");
   std::string line;
   if (!in || !std::getline(in, line)) return std::nullopt;
   // The name in parentheses may hold spaces and parentheses: the fields start after the last ')'.
@@ -73,8 +73,8 @@ void signal_still_same(const std::vector<Target>& tree, int sig) {
 
 }  // namespace
 
-std::optional<pid_t> parent_process(pid_t pid) {
-  auto stat = proc_stat(pid);
+std::optional<pid_t> parent_process(pid_t pid, const std::filesystem::path& proc) {
+  auto stat = proc_stat(pid, proc);
   if (!stat) return std::nullopt;
   return stat->parent;
 }

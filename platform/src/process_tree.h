@@ -3,13 +3,15 @@
 // told us about: only one that descends from that program is touched.
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace platform {
 
-// The parent of a process, from /proc; none when the process is gone or cannot be read.
-std::optional<pid_t> parent_process(pid_t pid);
+// The parent of a process, from the process file system mounted at `proc`; none when the process
+// is gone or cannot be read.
+std::optional<pid_t> parent_process(pid_t pid, const std::filesystem::path& proc = "/proc");
 // Whether `ancestor` is `pid`'s parent, grandparent, and so on.
 bool descends_from(pid_t pid, pid_t ancestor);
 

@@ -261,11 +261,13 @@ void Connections::stop() {
   changed_.notify_all();
 }
 
-void Connections::refuse_all() {
+void Connections::refuse_all(bool cut_streams) {
   std::lock_guard lock(mutex_);
   refusing_ = true;
   // A stream's thread closes its socket under the mutex, so each one here is still its own.
-  for (int fd : stream_fds_) { ::shutdown(fd, SHUT_RDWR); }
+  if (cut_streams) {
+    for (int fd : stream_fds_) { ::shutdown(fd, SHUT_RDWR); }
+  }
   wake();
 }
 
@@ -274,13 +276,15 @@ void Connections::drop_everything() {
     std::lock_guard lock(mutex_);
     if (!refusing_) { return; }
   }
+  // The connections go before the listener: once another program may take the port, none of
+  // them is left for a client to send on again.
+  for (auto& connection : open_) {
+    if (connection) { close_connection(connection->fd); }
+  }
   if (listen_fd_ >= 0) {
     ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
     ::close(listen_fd_);
     listen_fd_ = -1;
-  }
-  for (auto& connection : open_) {
-    if (connection) { close_connection(connection->fd); }
   }
 }
 

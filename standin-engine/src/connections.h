@@ -50,9 +50,10 @@ class Connections {
   // Ends `run`: closes every connection and waits for the workers and streams.
   void stop();
   // From now on no connection is taken: the listening socket is closed, so that connecting is
-  // refused, and every open connection (event streams too) is cut. For tests of a client that
-  // must notice an engine gone while its process lives.
-  void refuse_all();
+  // refused, and every open connection is cut, event streams too unless `cut_streams` is false
+  // (a server that lost its listener alone). For tests of a client that must notice an engine
+  // gone from its address while its process lives.
+  void refuse_all(bool cut_streams = true);
   // The listening socket, while bound.
   int listening_socket() const { return listen_fd_; }
 

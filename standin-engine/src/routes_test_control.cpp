@@ -25,10 +25,11 @@ std::string not_a_held_name(std::string_view field) {
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
 // "refuseAborts": n, "refuseDiffs": n, "refuseStreams": n, "refuseMessageReads": {"sessionID",
-// "count"}, "lockWorktrees": bool, "quietSwitches": bool, "refuseConnections": true}, each
-// optional; `what` is one of kHeldNames. A release is answered once the requests it let go are
-// done. Refusing connections answers this request first and then takes none again for as long as
-// the process lives.
+// "count"}, "lockWorktrees": bool, "quietSwitches": bool, "refuseConnections": true,
+// "keepStreams": bool}, each optional; `what` is one of kHeldNames. A release is answered once
+// the requests it let go are done. Refusing connections answers this request first and then
+// takes none again for as long as the process lives; with `keepStreams` the event streams open
+// go on, as when a server loses its listener alone.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
@@ -42,7 +43,8 @@ void set_test_control(Call& call) {
                                         {"refuseMessageReads", Kind::Object},
                                         {"lockWorktrees", Kind::Boolean},
                                         {"quietSwitches", Kind::Boolean},
-                                        {"refuseConnections", Kind::Boolean}})) {
+                                        {"refuseConnections", Kind::Boolean},
+                                        {"keepStreams", Kind::Boolean}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   if (body.contains("refuseMessageReads")) {
@@ -77,7 +79,8 @@ void set_test_control(Call& call) {
                                  body["refuseMessageReads"]["count"].get<int>());
   if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
   if (body.contains("quietSwitches")) control.quiet_switches(body["quietSwitches"].get<bool>());
-  if (body.value("refuseConnections", false) && !control.refuse_connections())
+  if (body.value("refuseConnections", false) &&
+      !control.refuse_connections(!body.value("keepStreams", false)))
     return reply_error(call, 500, "UnknownError", "no server to refuse connections");
   reply_json(call, 200, true);
 }

@@ -291,7 +291,8 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
-  app.test_control.set_connection_refuser([impl = impl_.get()] { impl->connections.refuse_all(); });
+  app.test_control.set_connection_refuser(
+      [impl = impl_.get()](bool cut_streams) { impl->connections.refuse_all(cut_streams); });
   httplib::Server& server = impl_->server;
   server.set_keep_alive_max_count(1000);
   for (auto table : all_tables()) {

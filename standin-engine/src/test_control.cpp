@@ -121,19 +121,19 @@ bool TestControl::switches_quiet() const {
   return quiet_switches_;
 }
 
-void TestControl::set_connection_refuser(std::function<void()> refuse) {
+void TestControl::set_connection_refuser(std::function<void(bool)> refuse) {
   std::lock_guard guard(mutex_);
   refuse_connections_ = std::move(refuse);
 }
 
-bool TestControl::refuse_connections() {
-  std::function<void()> refuse;
+bool TestControl::refuse_connections(bool cut_streams) {
+  std::function<void(bool)> refuse;
   {
     std::lock_guard guard(mutex_);
     refuse = refuse_connections_;
   }
   if (!refuse) return false;
-  refuse();
+  refuse(cut_streams);
   return true;
 }
 

@@ -82,9 +82,10 @@ class TestControl {
   bool switches_quiet() const;
 
   // How the HTTP side stops taking connections while the process lives on; set by the server.
-  void set_connection_refuser(std::function<void()> refuse);
-  // Closes the listening socket and cuts every open connection; false when no server is there.
-  bool refuse_connections();
+  void set_connection_refuser(std::function<void(bool cut_streams)> refuse);
+  // Closes the listening socket and cuts every open connection, the event streams too unless
+  // `cut_streams` is false; false when no server is there.
+  bool refuse_connections(bool cut_streams = true);
 
  private:
   struct Holds {
@@ -108,7 +109,7 @@ class TestControl {
   std::map<std::string, int> refused_message_reads_;
   bool lock_worktrees_ = false;
   bool quiet_switches_ = false;
-  std::function<void()> refuse_connections_;
+  std::function<void(bool)> refuse_connections_;
 };
 
 }  // namespace standin

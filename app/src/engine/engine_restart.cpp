@@ -47,12 +47,23 @@ void tell_ended(const EndedEngine& ended) {
              stderr);
 }
 
-// Waits for the kept engine to end by itself: its process ends, or its address refuses
-// connections. Its end, or none when waiting is over for another reason (the starter stopped, the
-// engine stopped on purpose or replaced). It sleeps until the process ends, the alarm is raised
-// or the starter is stopped, and, while the process cannot be watched, until the next ask of the
-// address is due. A process that ended is an ended engine, whatever answers at its address then:
-// any program may have taken it the moment the process let it go.
+// The kept engine, which ended by itself, taken out of the slot and said to have ended as
+// `status` says; none when the slot holds it no more.
+std::optional<EndedEngine> ended_as(const KeptEngine& kept, std::string_view status) {
+  auto ended = take_ended_engine(kept.generation);
+  if (!ended) return ended;
+  ended->status = std::string(status);
+  tell_ended(*ended);
+  return ended;
+}
+
+// Waits for the kept engine to end by itself: its process ends, its address refuses connections,
+// or a connection to its address reached another program. Its end, or none when waiting is over
+// for another reason (the starter stopped, the engine stopped on purpose or replaced). It sleeps
+// until the process ends, the alarm is raised or the starter is stopped, and, while the process
+// cannot be watched, until the next ask of the address is due. A process that ended is an ended
+// engine, whatever answers at its address then: any program may have taken it the moment the
+// process let it go.
 std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterStop& stop) {
   const bool process_watched = kept.watch != nullptr;
   if (!process_watched)
@@ -77,15 +88,16 @@ std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterSto
       if (ended) tell_ended(*ended);
       return ended;
     }
+    // Its client found another program where it listened: whatever is left of it is stopped.
+    if (const auto address = kept.address->load(); address != quelvarine::PeerVerdict::Engine)
+      return ended_as(kept, address == quelvarine::PeerVerdict::OtherProgram
+                                ? kAddressTakenStatus
+                                : kAddressUntoldStatus);
     if (!alarmed && (process_watched || Clock::now() < next_reach)) continue;
     next_reach = Clock::now() + kReachEvery;
     if (connect_engine_address(kept.url, kReachLimit) != EngineReach::Refused) continue;
     // Nobody listens where the engine did: whatever is left of it is stopped.
-    auto ended = take_ended_engine(kept.generation);
-    if (!ended) return ended;
-    ended->status = std::string(kRefusedStatus);
-    tell_ended(*ended);
-    return ended;
+    return ended_as(kept, kRefusedStatus);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The engine starter's whole life: the first start, then, each time the engine ends by itself (its
-// process ends, or its address refuses connections), a word to the window and a new start after a
-// growing pause, until the engine keeps running, the starts fail too often, or the application is
-// gone.
+// process ends, or its address refuses connections or is held by another program), a word to the
+// window and a new start after a growing pause, until the engine keeps running, the starts fail
+// too often, or the application is gone.
 #include "app/src/engine/engine_starter.h"
 
 #include <chrono>
@@ -33,6 +33,11 @@ std::chrono::nanoseconds restart_delay(const RestartPolicy& policy, std::uint32_
 
 // How an engine whose address refuses connections is said to have ended.
 inline constexpr std::string_view kRefusedStatus = "it refuses connections";
+// How an engine is said to have ended whose address a connection found held by another program,
+// or by a program not told to be the engine.
+inline constexpr std::string_view kAddressTakenStatus = "another program holds its address";
+inline constexpr std::string_view kAddressUntoldStatus =
+    "which program holds its address cannot be told";
 
 // What the window says when the engine ended by itself with `status`, and when a new start failed
 // with `error`; `restarting` tells whether another start follows.

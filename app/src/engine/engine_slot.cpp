@@ -1,5 +1,7 @@
 #include "app/src/engine/engine_slot.h"
 
+#include "app/src/engine/engine_reach.h"
+#include "platform/src/listener_holder.h"
 #include "quelvarine/src/blocking/start_server_with_config.h"
 
 #include <atomic>
@@ -36,9 +38,11 @@ KeptEngine keep_engine(quelvarine::StartedServer engine) {
   kept.url = engine.url;
   {
     std::lock_guard lock(slot().mutex);
-    // Opened while the slot holds the engine unreaped, so the watch names this very process.
-    if (auto pid = engine.server.server.pid())
-      if (auto watch = platform::ExitWatch::open(*pid))
+    // Opened while the slot holds the engine unreaped, so the watch names this very process, and
+    // its id stays its own for as long as the slot holds it.
+    kept.pid = engine.server.server.pid();
+    if (kept.pid)
+      if (auto watch = platform::ExitWatch::open(*kept.pid))
         kept.watch = std::make_shared<const platform::ExitWatch>(std::move(*watch));
     older = std::exchange(slot().engine, std::move(engine));
     kept.generation = ++slot().last_generation;
@@ -82,10 +86,39 @@ std::optional<EndedEngine> take_ended_engine(std::uint64_t generation) {
                      server.output_snapshot()};
 }
 
+namespace {
+
+// Who holds the listener a connection to the engine's address reached.
+quelvarine::PeerVerdict holder_of(const quelvarine::PeerAddress& peer, std::optional<int> pid) {
+  if (!pid) return quelvarine::PeerVerdict::Untold;
+  switch (platform::listener_holder(peer.address, peer.port, *pid)) {
+    case platform::ListenerHolder::Tree: return quelvarine::PeerVerdict::Engine;
+    case platform::ListenerHolder::Other: return quelvarine::PeerVerdict::OtherProgram;
+    case platform::ListenerHolder::Unknown: break;
+  }
+  return quelvarine::PeerVerdict::Untold;
+}
+
+}  // namespace
+
 quelvarine::EngineRuns engine_runs(const KeptEngine& kept) {
-  return [generation = kept.generation, watch = kept.watch] {
+  return [generation = kept.generation, pid = kept.pid, watch = kept.watch,
+          address = kept.address](const quelvarine::PeerAddress* made) {
+    using quelvarine::PeerVerdict;
+    // Once its address was found held by another, that stays the word, before and after the
+    // engine's stop.
+    if (const PeerVerdict lost = address->load(); lost != PeerVerdict::Engine) return lost;
     // The slot lets an engine go before it stops it, so a stop on purpose is seen at once.
-    return slot().generation == generation && !(watch && watch->ending());
+    if (slot().generation != generation || (watch && watch->ending())) return PeerVerdict::Ended;
+    if (made == nullptr) return PeerVerdict::Engine;
+    const PeerVerdict verdict = holder_of(*made, pid);
+    if (verdict != PeerVerdict::Engine) {
+      // Its address is not its own any more: it is stopped and started again, as one that
+      // ended.
+      address->store(verdict);
+      raise_engine_alarm();
+    }
+    return verdict;
   };
 }
 

@@ -5,6 +5,7 @@
 #include "platform/src/exit_watch.h"
 #include "quelvarine/src/client/engine_runs.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,12 +17,17 @@ struct StartedServer;
 
 namespace app {
 
-// An engine put in the slot: which one it is, where it listens, and a watch on its process (none
-// when the system gave none; its connections are watched still).
+// An engine put in the slot: which one it is, where it listens, its process and a watch on it
+// (none when the system gave none; its connections are watched still).
 struct KeptEngine {
   std::uint64_t generation = 0;
   std::string url;
+  std::optional<int> pid;
   std::shared_ptr<const platform::ExitWatch> watch;
+  // `Engine` until a connection to its address reached another program, or one not told to be
+  // the engine: from then on the engine counts as gone from its address.
+  std::shared_ptr<std::atomic<quelvarine::PeerVerdict>> address =
+      std::make_shared<std::atomic<quelvarine::PeerVerdict>>(quelvarine::PeerVerdict::Engine);
 };
 
 // How an engine that ended by itself ended: its exit status ("signal: 9") and its last output.
@@ -40,8 +46,11 @@ std::optional<int> engine_pid();
 // The engine of `generation` has ended: takes it out of the slot, ends what it left running and
 // says how it ended. None when the slot holds it no more (stopped on purpose, or replaced).
 std::optional<EndedEngine> take_ended_engine(std::uint64_t generation);
-// Whether the engine of `kept` still runs, for its client to ask before its token goes out: the
-// slot holds it, and its process, when watched, is not on its way out. Never waits for the slot.
+// Whether the engine of `kept` runs at the far end of a connection, for its client to ask before
+// its token goes out: the slot holds it, its process, when watched, is not on its way out, and a
+// connection just made reached a listener that its process, or a process it started, holds. A
+// connection that reached any other marks the engine gone from its address (`KeptEngine::address`)
+// and raises the engine alarm. Never waits for the slot.
 quelvarine::EngineRuns engine_runs(const KeptEngine& kept);
 
 }  // namespace app

@@ -89,9 +89,9 @@ void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
       sink->stream_refused(run.error().to_string());
       return;
     }
-    // An ended engine is asked nothing more: the next run is the engine's that replaces it. A
-    // replaced engine is read at once; a closed feed ends the pause too.
-    const bool ended = !run && run.error().as<quelvarine::ClientError::Ended>();
+    // An engine gone from its address is asked nothing more: the next run is the engine's that
+    // replaces it. A replaced engine is read at once; a closed feed ends the pause too.
+    const bool ended = !run && run.error().held_back();
     (void)stop->wait_for(ended ? std::nullopt
                                : std::optional<std::chrono::nanoseconds>(kPauseBetweenRuns));
     if (!sink->is_open() || feed->closed()) return;

@@ -33,6 +33,14 @@ std::string ClientError::to_string() const {
     std::string operator()(const Ended& e) const {
       return fmt::format("the engine that served {} has ended; the request was not sent", e.url);
     }
+    std::string operator()(const NotEngine& e) const {
+      if (e.other_program)
+        return fmt::format(
+            "the engine's address {} is held by another program; the request was not sent", e.url);
+      return fmt::format(
+          "cannot tell which program holds the engine's address {}; the request was not sent",
+          e.url);
+    }
     std::string operator()(const Request& e) const {
       return "cannot build the request: " + e.message;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine client's error: one variant per cause, each shown as one line.
 #include "json/src/error.h"
+#include "quelvarine/src/client/engine_runs.h"
 #include "quelvarine/src/server/server_start_error.h"
 
 #include <cstdint>
@@ -47,6 +48,12 @@ struct ClientError {
   struct Ended {
     std::string url;
   };
+  // The connection reached a program that is not the engine (or one that cannot be told to be
+  // it) at the engine's address: the request was not sent.
+  struct NotEngine {
+    std::string url;
+    bool other_program = true;  // false: which program holds the address cannot be told
+  };
   struct Request {
     std::string message;
   };
@@ -60,10 +67,19 @@ struct ClientError {
     std::string path;
     std::string url;
   };
-  using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Ended, Request,
-                             Server, Refused>;
+  using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Ended, NotEngine,
+                             Request, Server, Refused>;
 
   Cause cause;
+
+  // The error of a request to `url` held back for `verdict` (any but `Engine`).
+  static ClientError withheld(std::string url, PeerVerdict verdict) {
+    if (verdict == PeerVerdict::Ended) return {Ended{std::move(url)}};
+    return {NotEngine{std::move(url), verdict == PeerVerdict::OtherProgram}};
+  }
+  // Whether the request was held back, for the engine is gone from its address: nothing is to
+  // be sent there again under its token.
+  bool held_back() const { return as<Ended>() != nullptr || as<NotEngine>() != nullptr; }
 
   template <class T>
   const T* as() const {

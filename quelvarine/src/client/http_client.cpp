@@ -1,6 +1,7 @@
 #include "quelvarine/src/client/http_client.h"
 
 #include "platform/src/lazy_library.h"
+#include "quelvarine/src/engine/engine_guard.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -46,9 +47,7 @@ struct Transfer {
   CURL* curl;
   const HttpLimits& limits;
   bool silence_limited;
-  const EngineRuns* engine_runs;
   Bound hit = Bound::None;
-  bool withheld = false;
   curl_off_t moved = 0;
   std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
 };
@@ -82,14 +81,6 @@ int watch_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off
   if (!transfer->silence_limited || now - transfer->last_byte < transfer->limits.silence) return 0;
   transfer->hit = Transfer::Bound::Silence;
   return 1;  // ends the transfer
-}
-
-// Lets the request go out on the connection just made or taken again only while the engine runs.
-int check_engine_runs(void* user, char*, char*, int, int) {
-  auto* transfer = static_cast<Transfer*>(user);
-  if ((*transfer->engine_runs)()) return CURL_PREREQFUNC_OK;
-  transfer->withheld = true;
-  return CURL_PREREQFUNC_ABORT;
 }
 
 // The client's text for a failed exchange, in the words of the bound it met when one did.
@@ -163,7 +154,7 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  Transfer transfer{&outcome.body, curl, limits_, exchange.silence_limited, exchange.engine_runs};
+  Transfer transfer{&outcome.body, curl, limits_, exchange.silence_limited};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
@@ -171,10 +162,8 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watch_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (exchange.engine_runs != nullptr && *exchange.engine_runs) {
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, check_engine_runs);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-  }
+  EngineGuard guard{exchange.engine_runs};
+  guard_transfer(curl, guard);
   if (direct_) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
@@ -197,15 +186,20 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   outcome.status = static_cast<std::uint16_t>(status);
   if (code == CURLE_OK) {
     outcome.state = HttpOutcome::State::Complete;
-  } else if (transfer.withheld) {
+  } else if (guard.withheld) {
     outcome.state = HttpOutcome::State::Withheld;
+    outcome.withheld = *guard.withheld;
   } else {
     // A status line means an answer came and its body broke off; none means no answer at all.
     outcome.state = status != 0 ? HttpOutcome::State::BodyBroken : HttpOutcome::State::NoResponse;
     outcome.error = failure_text(code, transfer, error_text);
   }
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  give_back(curl);
+  // A connection the token was held back from is not the engine's: none of it is kept.
+  if (guard.withheld)
+    curl_easy_cleanup(curl);
+  else
+    give_back(curl);
   return outcome;
 }
 

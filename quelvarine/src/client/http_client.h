@@ -20,8 +20,9 @@ struct HttpExchange {
   std::string_view authorization;
   const std::optional<std::string>* json_body = nullptr;
   bool silence_limited = true;  // false: the limits' `silence` does not apply to this exchange
-  // Asked once the connection is made (or taken again), before the request goes out on it;
-  // false ends the exchange unsent. None: always sent.
+  // Asked once the connection is made (or taken again), before the request goes out on it; any
+  // verdict but `Engine` ends the exchange unsent. None: always sent. The same for every
+  // exchange of one client, for a connection taken again was asked about when it was made.
   const EngineRuns* engine_runs = nullptr;
 };
 
@@ -29,7 +30,8 @@ struct HttpOutcome {
   // Withheld: `engine_runs` said no, and nothing went out.
   enum class State : std::uint8_t { NoResponse, BodyBroken, Complete, Withheld };
   State state = State::NoResponse;
-  std::uint16_t status = 0;  // set once a status line came
+  PeerVerdict withheld = PeerVerdict::Engine;  // why, when withheld
+  std::uint16_t status = 0;                    // set once a status line came
   std::string body;
   std::string error;  // the client's text when the state is not Complete
 };

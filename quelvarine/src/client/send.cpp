@@ -34,7 +34,7 @@ std::expected<RawAnswer, ClientError> send_request(const EngineClient& client,
   });
   using State = HttpOutcome::State;
   if (outcome.state == State::Withheld)
-    return std::unexpected(ClientError{ClientError::Ended{std::move(url)}});
+    return std::unexpected(ClientError::withheld(std::move(url), outcome.withheld));
   if (outcome.state == State::NoResponse)
     return std::unexpected(
         ClientError{ClientError::Transport{std::move(url), std::move(outcome.error)}});

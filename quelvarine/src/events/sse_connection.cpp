@@ -1,6 +1,7 @@
 #include "quelvarine/src/events/sse_connection.h"
 
 #include "platform/src/lazy_library.h"
+#include "quelvarine/src/engine/engine_guard.h"
 
 #include <curl/curl.h>
 
@@ -37,7 +38,7 @@ struct SseConnection::State {
   long status = 0;
   int wake_fd = -1;  // a wait ends as soon as it turns readable
   EngineRuns engine_runs;
-  bool withheld = false;  // the request was not sent: the engine no longer runs
+  EngineGuard guard;  // holds the request back from a far end that is not the running engine
 
   ~State() {
     if (easy != nullptr) {
@@ -72,13 +73,6 @@ struct SseConnection::State {
       }
     }
     return size * count;
-  }
-
-  static int check_engine_runs(void* user, char*, char*, int, int) {
-    auto* self = static_cast<State*>(user);
-    if (self->engine_runs()) return CURL_PREREQFUNC_OK;
-    self->withheld = true;
-    return CURL_PREREQFUNC_ABORT;
   }
 
   std::string failure_text() const {
@@ -149,11 +143,9 @@ std::expected<std::unique_ptr<SseConnection>, SseConnection::NotOpened> SseConne
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   // The engine is local: no proxy from the environment may sit between it and us.
   curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-  if (engine_runs) {
-    state->engine_runs = engine_runs;
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &State::check_engine_runs);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, state.get());
-  }
+  state->engine_runs = engine_runs;
+  state->guard.engine_runs = &state->engine_runs;
+  guard_transfer(e, state->guard);
   curl_multi_add_handle(state->multi, e);
 
   const bool in_time = state->drive(header_wait, [&] { return state->headers_done; });
@@ -168,7 +160,7 @@ std::expected<std::unique_ptr<SseConnection>, SseConnection::NotOpened> SseConne
       }
     }
     if (!state->headers_done)
-      return std::unexpected(NotOpened{state->failure_text(), state->withheld});
+      return std::unexpected(NotOpened{state->failure_text(), state->guard.withheld});
   }
   return std::make_unique<SseConnection>(std::move(state));
 }

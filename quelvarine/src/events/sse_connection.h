@@ -30,8 +30,9 @@ class SseConnection {
 
   // Why no response came.
   struct NotOpened {
-    std::string message;    // the client's text
-    bool withheld = false;  // `engine_runs` said no once connected, and nothing was sent
+    std::string message;  // the client's text
+    // `engine_runs`'s verdict once connected, when it was not `Engine` and nothing was sent.
+    std::optional<PeerVerdict> withheld;
   };
 
   // Sends the request, once connected only while `engine_runs` (when given) says the engine

@@ -233,8 +233,9 @@ struct SseEventSource::State {
       return;
     }
     if (!opened && opened.error().withheld) {
-      // An ended engine never comes back under its token: nobody reconnects to its address.
-      queue.emplace_back(ClientError{ClientError::Ended{url}});
+      // An engine gone from its address never comes back there under its token: nobody
+      // reconnects to it.
+      queue.emplace_back(ClientError::withheld(url, *opened.error().withheld));
       finished = true;
       return;
     }

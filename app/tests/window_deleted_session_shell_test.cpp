@@ -1,13 +1,19 @@
-// A deleted session takes its terminal with it, against the stand-in engine on the headless
+// A deleted session takes what it owns with it, against the stand-in engine on the headless
 // backend: three sessions, each with a shell, deleted one after another by the row's menu, by
 // Ctrl+Backspace and by another client of the engine, leave no shell of theirs; a paste whose
 // clipboard's owner answers after the session it was asked for is deleted reaches no shell, and
-// the window says why; the permission modes still waiting to be sent for it go with it.
+// the window says why; the permission modes still waiting to be sent for it go with it; its
+// browser tabs close, pages and all, and a DevTools client of the session sees them go.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/root.h"
+#include "app/src/devtools/cdp_server.h"
 #include "app/src/terminal/terminal_state.h"
 #include "app/src/views/terminal/terminal_feature.h"
 #include "app/src/views/terminal/terminal_root.h"
+#include "app/tests/browser_fake_page.h"
 #include "app/tests/support/standin_window.h"
+#include "json/src/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +22,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +90,92 @@ class DeletedSessionShell : public apptest::StandinWindow {
 
   std::string kept_, deleted_;
 };
+
+// A page that tells when its tab closed it.
+class ClosingPage : public apptest::FakePageLayer {
+ public:
+  void close() override { closed = true; }
+  bool closed = false;
+};
+
+// The deleted session's two tabs, each with a page, and one of the kept session's, with a
+// DevTools client of the deleted session discovering its targets. The delete by another client
+// closes its two tabs as their own close would: out of the browser's tabs (so that they no longer
+// count toward the tabs it keeps at most), their pages closed, their targets destroyed for the
+// client; the kept session's tab stays.
+TEST_F(DeletedSessionShell, ADeletedSessionsBrowserTabsCloseWithIt) {
+  ASSERT_NO_FATAL_FAILURE(open_on_two_sessions());
+  app::BrowserTabs& browser = *root().browser;
+  std::map<std::uint64_t, std::shared_ptr<ClosingPage>> pages;
+  browser.make_page = [&](std::uint64_t tab,
+                          const std::string&) -> std::expected<app::PageHandle, std::string> {
+    pages[tab] = std::make_shared<ClosingPage>();
+    return std::make_shared<app::BrowserPage>(pages[tab]);
+  };
+  const auto go = [&](const std::string& address) {
+    win_->draw();
+    ASSERT_TRUE(w().click("browser-url"));
+    w().type_text(address);
+    w().keystrokes("enter");
+    ASSERT_TRUE(until([&] { return pages.contains(browser.current_tab); })) << address;
+  };
+  const auto show = [&](const std::string& id) {
+    ASSERT_TRUE(w().click("session-" + id));
+    ASSERT_TRUE(until([&] { return root().model.active_session_id == id; }));
+    win_->draw();
+    if (root().model.panes.right != "browser") w().keystrokes("ctrl-shift-b");
+  };
+  ASSERT_NO_FATAL_FAILURE(show(kept_));
+  ASSERT_NO_FATAL_FAILURE(go("http://127.0.0.1:9/kept"));
+  const std::uint64_t kept_tab = browser.current_tab;
+  ASSERT_NO_FATAL_FAILURE(show(deleted_));
+  ASSERT_NO_FATAL_FAILURE(go("http://127.0.0.1:9/first"));
+  win_->draw();
+  ASSERT_TRUE(w().click("browser-new-tab"));
+  ASSERT_NO_FATAL_FAILURE(go("http://127.0.0.1:9/second"));
+  const std::vector<std::uint64_t> tabs = app::tabs_of_session(browser, deleted_);
+  ASSERT_EQ(tabs.size(), 2u);
+  const std::size_t open_before = browser.tab_order.size();
+
+  auto outbox = std::make_shared<app::DevToolsOutbox>();
+  const auto listen = [&] { outbox->connections[1] = std::make_shared<app::DevToolsQueue>(); };
+  const auto heard = [&] {
+    const std::shared_ptr<app::DevToolsQueue> queue = outbox->connections.at(1);
+    queue->close();
+    std::vector<std::string> out;
+    while (auto text = queue->pop()) out.push_back(std::move(*text));
+    listen();
+    return out;
+  };
+  root().devtools->outbox = outbox;
+  listen();
+  app::send_app_message(
+      root().sender,
+      app::message::Cdp{1, deleted_,
+                        *json::parse(R"({"id":1,"method":"Target.setDiscoverTargets",)"
+                                     R"("params":{"discover":true}})")});
+  ASSERT_TRUE(until([&] { return root().devtools->discovering.contains(1); }));
+  (void)heard();
+
+  ASSERT_EQ(call("DELETE", "/session/" + deleted_).status, 200);
+  ASSERT_TRUE(until([&] { return !listed(deleted_); }));
+  EXPECT_TRUE(app::tabs_of_session(browser, deleted_).empty());
+  EXPECT_EQ(browser.tab_order.size(), open_before - 2) << "its tabs still count as open";
+  EXPECT_EQ(browser.tab_order, std::vector<std::uint64_t>{kept_tab});
+  const std::vector<std::string> events = heard();
+  for (const std::uint64_t tab : tabs) {
+    SCOPED_TRACE(tab);
+    EXPECT_FALSE(browser.tab_sessions.contains(tab));
+    EXPECT_FALSE(browser.parked_tabs.contains(tab));
+    EXPECT_TRUE(pages.at(tab)->closed) << "its page is still open";
+    const std::string destroyed =
+        R"({"method":"Target.targetDestroyed","params":{"targetId":"tab-)" + std::to_string(tab) +
+        R"("}})";
+    EXPECT_NE(std::ranges::find(events, destroyed), events.end()) << testing::PrintToString(events);
+  }
+  EXPECT_FALSE(pages.at(kept_tab)->closed);
+  EXPECT_EQ(root().model.active_session_id, kept_);
+}
 
 TEST_F(DeletedSessionShell, EachWayOfDeletingASessionEndsItsShell) {
   const std::string by_menu = titled_session("By the menu");

@@ -56,4 +56,8 @@ void publish_page_dialog(Root& root, std::uint64_t tab, bool opened, bool accept
   if (g_wiring.page_dialog) g_wiring.page_dialog(root, tab, opened, accepted, input);
 }
 
+void publish_session_deleted(Root& root, const std::string& session_id) {
+  if (g_wiring.session_deleted) g_wiring.session_deleted(root, session_id);
+}
+
 }  // namespace app

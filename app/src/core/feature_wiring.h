@@ -1,11 +1,11 @@
 #pragma once
 // What only the wiring above every feature knows: the handler of each command kind, how a command
 // run from the window is carried out around it, what each feature brings up to date after a
-// change, and who follows the browser's tabs. The wiring hands them to the core once, before the
-// first command runs; the core and the features call `dispatch_in_frame`, `run_root_command`,
-// `refresh_state` and the `publish_` functions, which go through them, so no library below the
-// wiring leaves a name for the wiring to fill, and the browser tells of its pages without knowing
-// who listens.
+// change, who follows the browser's tabs, and what the features let go of when a session is
+// deleted. The wiring hands them to the core once, before the first command runs; the core and
+// the features call `dispatch_in_frame`, `run_root_command`, `refresh_state` and the `publish_`
+// functions, which go through them, so no library below the wiring leaves a name for the wiring
+// to fill, and the browser tells of its pages without knowing who listens.
 #include "app/src/core/command_frame.h"
 
 #include <cstdint>
@@ -22,6 +22,8 @@ struct FeatureWiring {
   void (*tabs_changed)(Root& root) = nullptr;
   void (*page_dialog)(Root& root, std::uint64_t tab, bool opened, bool accepted,
                       const std::string& input) = nullptr;
+  // A session was deleted: what the features keep of it goes (its browser tabs).
+  void (*session_deleted)(Root& root, const std::string& session_id) = nullptr;
 };
 
 void wire_features(const FeatureWiring& wiring);
@@ -36,5 +38,7 @@ void publish_tabs_changed(Root& root);
 // (`accepted`) or not, with the text typed into a prompt.
 void publish_page_dialog(Root& root, std::uint64_t tab, bool opened, bool accepted,
                          const std::string& input);
+// The session is deleted: the features drop what they keep of it.
+void publish_session_deleted(Root& root, const std::string& session_id);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/core/session_messages.h"
 
+#include "app/src/core/feature_wiring.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/model/root_command.h"
@@ -75,6 +76,10 @@ void forget_deleted_session(Root& root, const std::string& session_id, bool drop
   if (drop_worktree) (void)forget_session_worktree(root.model, session_id);
   const ForgetResult gone = forget_session(root.model, session_id);
   if (gone.successor) open_session(root, *gone.successor);
+  // Once the successor is active, so that the browser shows its tabs before the deleted one's
+  // close.
+  publish_session_deleted(root, session_id);
+  root.transcript_limits.erase(session_id);
   SessionControls& controls = root.sessions;
   // The modes still waiting to go would be sent for a session the engine no longer has.
   controls.mode_sends.erase(session_id);

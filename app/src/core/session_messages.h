@@ -13,9 +13,9 @@ void handle_message(Root& root, message::Forked& m);
 void handle_message(Root& root, message::Reverted& m);
 
 // Drops every trace of the session from the root and the model (its terminal, whose shell ends,
-// and the modes still waiting to be sent for it among them) and opens the session that takes its
-// place. The saved worktree record goes only with `drop_worktree`: a worktree kept on disk
-// keeps its record.
+// its browser tabs, and the modes still waiting to be sent for it among them) and opens the
+// session that takes its place. The saved worktree record goes only with `drop_worktree`: a
+// worktree kept on disk keeps its record.
 void forget_deleted_session(Root& root, const std::string& session_id, bool drop_worktree);
 // The engine's "session.deleted": a delete of ours still waiting for its answer is finished by
 // Deleted, once the worktree is dealt with, and one already forgotten is left alone; any other

@@ -179,6 +179,11 @@ std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame&
   return {};
 }
 
+void close_session_tabs(BrowserTabs& b, BrowserFrame& f, const std::string& session_id) {
+  sync_browser_to_active_session(b, f);
+  for (const std::uint64_t tab : tabs_of_session(b, session_id)) (void)close_browser_tab(b, f, tab);
+}
+
 void set_tab_viewport(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
                       std::optional<TabViewport> viewport) {
   if (viewport)

@@ -46,6 +46,9 @@ std::expected<void, std::string> switch_browser_tab(BrowserTabs& b, BrowserFrame
                                                     std::uint64_t tab);
 std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame& f,
                                                    std::uint64_t tab);
+// A deleted session's tabs close as a tab's own close closes them, pages and all; the browser
+// shows the active session's tabs first, so that its last closed opens no blank tab for it.
+void close_session_tabs(BrowserTabs& b, BrowserFrame& f, const std::string& session_id);
 void set_tab_viewport(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
                       std::optional<TabViewport> viewport);
 void browser_go_back_or_forward(BrowserTabs& b, BrowserFrame& f, HistoryStep step);

@@ -51,6 +51,11 @@ std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab
       root, [&](BrowserTabs& b, BrowserFrame& f) { return close_browser_tab(b, f, tab); });
 }
 
+void close_session_tabs(Root& root, const std::string& session_id) {
+  in_browser_frame(root,
+                   [&](BrowserTabs& b, BrowserFrame& f) { close_session_tabs(b, f, session_id); });
+}
+
 void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport) {
   in_browser_frame(root,
                    [&](BrowserTabs& b, BrowserFrame& f) { set_tab_viewport(b, f, tab, viewport); });

@@ -23,6 +23,8 @@ std::expected<void, std::string> navigate_browser_tab(Root& root, std::optional<
 std::expected<void, std::string> open_browser_tab(Root& root, std::optional<std::string> url);
 std::expected<void, std::string> switch_browser_tab(Root& root, std::uint64_t tab);
 std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab);
+// The tabs of a deleted session close, and the browser shows the active session's.
+void close_session_tabs(Root& root, const std::string& session_id);
 void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport);
 void browser_go_back_or_forward(Root& root, HistoryStep step);
 

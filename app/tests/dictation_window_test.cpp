@@ -1,8 +1,8 @@
 // Dictation in the window against the stand-in engine, driven by keys and element ids: the
 // keys start and stop it, the listening row shows while the fed microphone records, the words of
 // the test's recogniser land at the caret, a switch of session sends them to the first session's
-// draft, and a missing microphone says so. Frames of the listening composer and of the context
-// ring in light and dark.
+// draft, a session deleted while it listens ends it and gets none of its words, and a missing
+// microphone says so. Frames of the listening composer and of the context ring in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
 #include "app/src/dictation/dictation_run.h"
@@ -106,6 +106,30 @@ TEST_F(DictationWindow, SwitchingSessionsSendsTheWordsToTheFirstSessionsDraft) {
   }));
   EXPECT_EQ(root().model.active_session_id, second);
   EXPECT_EQ(root().model.composer.text, "");
+}
+
+// Another client deletes the session dictation listens in: the dictation ends with it, and words
+// for it that come after it is gone (its recording's, and the test's own, posted as the
+// recogniser's) go to no draft. Words with no session posted after them land in the composer
+// once those are handled.
+TEST_F(DictationWindow, ASessionDeletedWhileListeningEndsTheDictationAndItsWordsGoNowhere) {
+  open();
+  const std::string kept = open_session();
+  const std::string deleted = open_session();
+  ASSERT_TRUE(until_stream_connected(deleted));
+  w().keystrokes("ctrl-shift-space");
+  ASSERT_TRUE(recording());
+  ASSERT_EQ(call("DELETE", "/session/" + deleted).status, 200);
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == kept; }));
+  EXPECT_FALSE(root().model.dictation.active) << "the dictation goes on for a deleted session";
+  EXPECT_EQ(root().dictation->recording, nullptr);
+  EXPECT_FALSE(shown("dictation-listening"));
+
+  app::send_app_message(root().sender, app::message::DictationText{deleted, "late words"});
+  app::send_app_message(root().sender, app::message::DictationText{std::nullopt, "after"});
+  ASSERT_TRUE(win_->pump_until([&] { return root().model.composer.text == "after"; }))
+      << root().model.composer.text;
+  EXPECT_FALSE(root().model.drafts.contains(deleted)) << root().model.drafts.at(deleted);
 }
 
 TEST_F(DictationWindow, WordsBegunWithNoSessionGoToTheComposerOfTheSessionOpenedSince) {

@@ -68,6 +68,9 @@ void handle_message(Root& root, message::DictationText& m) {
     show_later(root, std::move(m.text.error()));
     return;
   }
+  // The words of a session deleted meanwhile have no draft to go to: its dictation ended as the
+  // session stopped being the active one.
+  if (m.session && model.forgotten_sessions.contains(*m.session)) return;
   if (m.text->empty()) {
     show_later(root, "No speech recognized");
     return;

@@ -109,22 +109,25 @@ void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageS
   }).detach();
 }
 
+message::McpChanged mcp_change_of(message::McpSwitched switched,
+                                  Result<quelvarine::blocking::McpStatusMap> servers,
+                                  std::uint64_t number) {
+  message::McpChanged m{std::move(switched.server), switched.connect, std::move(switched.outcome),
+                        std::move(servers), std::move(switched.reply)};
+  m.folder = std::move(switched.folder);
+  m.number = number;
+  return m;
+}
+
 void start_mcp_reload_request(quelvarine::BlockingClient client, AppMessageSender sender,
                               message::McpSwitched switched, std::uint64_t number) {
   std::thread([client = std::move(client), sender = std::move(sender),
                switched = std::move(switched), number]() mutable {
-    message::McpChanged m{std::move(switched.server),
-                          switched.connect,
-                          std::move(switched.outcome),
-                          {},
-                          std::move(switched.reply)};
-    m.folder = std::move(switched.folder);
-    m.number = number;
-    if (auto servers = client.blocking_mcp_status())
-      m.servers = std::move(*servers);
-    else
-      m.servers = std::unexpected(servers.error().full_text());
-    send_app_message(sender, std::move(m));
+    using Statuses = Result<quelvarine::blocking::McpStatusMap>;
+    auto read = client.blocking_mcp_status();
+    Statuses servers =
+        read ? Statuses(std::move(*read)) : Statuses(std::unexpected(read.error().full_text()));
+    send_app_message(sender, mcp_change_of(std::move(switched), std::move(servers), number));
   }).detach();
 }
 

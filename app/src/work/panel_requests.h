@@ -22,6 +22,10 @@ void start_plugin_remove_request(quelvarine::BlockingClient client, AppMessageSe
 // start_mcp_reload_request, numbered once the switch is answered.
 void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageSender sender,
                                   std::string name, bool connect, std::optional<ReplySlot> reply);
+// The switch with the statuses read after it, numbered `number` (0: numbered by no read).
+message::McpChanged mcp_change_of(message::McpSwitched switched,
+                                  Result<quelvarine::blocking::McpStatusMap> servers,
+                                  std::uint64_t number = 0);
 // The statuses read after the switch, posted with it as McpChanged under `number`.
 void start_mcp_reload_request(quelvarine::BlockingClient client, AppMessageSender sender,
                               message::McpSwitched switched, std::uint64_t number);

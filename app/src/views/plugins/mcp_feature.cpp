@@ -35,9 +35,8 @@ json::Value request_mcp_connection(McpFrame& f, const std::string& name, bool co
 
 void reload_after_mcp_switch(McpFrame& f, message::McpSwitched& m) {
   if (f.engine == nullptr) {
-    message::McpChanged gone{std::move(m.server), m.connect, std::move(m.outcome),
-                             std::unexpected(std::string(kPanelNotReady)), std::move(m.reply)};
-    gone.folder = std::move(m.folder);
+    message::McpChanged gone =
+        mcp_change_of(std::move(m), std::unexpected(std::string(kPanelNotReady)));
     apply_mcp_change(f, gone);
     return;
   }

@@ -1,13 +1,17 @@
 // The terminal without a window: keys as bytes, the screen's rows and colours, the query answers,
 // paste and line ends, and real shells in pseudo terminals whose output arrives as messages.
 #include "app/src/messages/app_message.h"
+#include "app/src/terminal/terminal_end.h"
 #include "app/src/terminal/terminal_keys.h"
 #include "app/src/terminal/terminal_rows.h"
 #include "app/src/terminal/terminal_session.h"
+#include "platform/tests/support/process_probe.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/channel.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include <unistd.h>
@@ -392,6 +397,44 @@ TEST(TerminalSession, PastesIntoAProgramThatDoesNotReadAreRefusedPastTheBound) {
   EXPECT_TRUE(session->paste_text("small\n"));
   session.reset();
   std::filesystem::remove(shell);
+}
+
+// Programs deaf to the hang-up, each left in its shell's session: one by a shell that has ended
+// since (its terminal's output ended with it, the program took none of it), ended once that
+// terminal closes; one in a terminal that closes just before the application ends, whose end
+// waits out the grace and kills it before it returns, as the process may end then.
+TEST(TerminalSession, WhatAShellLeftInItsSessionEndsWithItsTerminalAndTheApplication) {
+  ::setenv("SHELL", "/bin/sh", 1);
+  const auto told = [](Output& out, app::TerminalSession& session) {
+    const std::regex told("deaf-([0-9]+)-told");
+    std::smatch match;
+    EXPECT_TRUE(out.until(session, [&] { return std::regex_search(out.bytes, match, told); }))
+        << out.bytes;
+    return match.empty() ? 0 : static_cast<pid_t>(std::stol(match[1].str()));
+  };
+  const std::string deaf =
+      "sh -c 'trap \"\" HUP TERM; echo deaf-$$-told; exec sleep 100461 </dev/null >/dev/null "
+      "2>&1' &";
+  Output ended_out;
+  auto ended = app::start_terminal_session("/", 24, 200, ended_out.sink());
+  ended->send_text(deaf + " exit\n");
+  const pid_t left_by_ended = told(ended_out, *ended);
+  ASSERT_GT(left_by_ended, 0);
+  ASSERT_TRUE(ended_out.until(*ended, [&] { return ended_out.ends > 0; }));
+  EXPECT_FALSE(ended->running());
+  ASSERT_FALSE(platform_test::process_gone(left_by_ended));
+  ended.reset();
+  EXPECT_TRUE(platform_test::all_gone_within(std::array{left_by_ended}, qvtest::kHangBound))
+      << "left by a shell that had ended before its terminal closed";
+
+  Output closing_out;
+  auto closing = app::start_terminal_session("/", 24, 200, closing_out.sink());
+  closing->send_text(deaf + "\n");
+  const pid_t left_by_closing = told(closing_out, *closing);
+  ASSERT_GT(left_by_closing, 0);
+  closing.reset();
+  app::end_every_terminal();
+  EXPECT_TRUE(platform_test::process_gone(left_by_closing)) << "left in a terminal still closing";
 }
 
 TEST(TerminalSession, AShellThatCannotStartSaysSoAndNewSessionsTakeNewGenerations) {

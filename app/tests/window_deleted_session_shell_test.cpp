@@ -12,7 +12,7 @@
 #include "app/src/views/terminal/terminal_feature.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/tests/browser_fake_page.h"
-#include "app/tests/support/standin_window.h"
+#include "app/tests/support/session_shells.h"
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +31,12 @@
 
 namespace {
 
-class DeletedSessionShell : public apptest::StandinWindow {
+class DeletedSessionShell : public apptest::SessionShellsWindow {
  protected:
   void SetUp() override {
     ::setenv("SHELL", "/bin/sh", 1);
     ::setenv("PS1", "$ ", 1);
-    StandinWindow::SetUp();
-  }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  app::Root& root() { return win_->root(); }
-  bool until(const std::function<bool()>& done) { return win_->pump_until(done); }
-  bool listed(const std::string& id) {
-    return std::ranges::find(root().model.sessions, id, &app::SessionEntry::id) !=
-           root().model.sessions.end();
-  }
-  std::string shown_text() {
-    app::TerminalSession* session = app::active_terminal(root());
-    return session != nullptr ? session->screen_text() : std::string();
+    SessionShellsWindow::SetUp();
   }
   // Opens the session with the terminal pane showing, its shell at its prompt, and returns the
   // shell's process id as the shell tells it.
@@ -197,17 +186,7 @@ TEST_F(DeletedSessionShell, EachWayOfDeletingASessionEndsItsShell) {
     std::function<void()> remove;
   };
   const Case cases[] = {
-      {"the row's menu", by_menu,
-       [&] {
-         ASSERT_TRUE(w().click("session-" + by_menu));
-         ASSERT_TRUE(until([&] { return root().model.active_session_id == by_menu; }));
-         win_->draw();
-         ASSERT_TRUE(w().click("menu-" + by_menu));
-         win_->draw();
-         ASSERT_TRUE(w().click("delete-" + by_menu));
-         win_->draw();
-         ASSERT_TRUE(w().click("delete-yes-" + by_menu));
-       }},
+      {"the row's menu", by_menu, [&] { delete_by_menu(by_menu); }},
       {"Ctrl+Backspace", by_key,
        [&] {
          ASSERT_TRUE(w().click("session-" + by_key));

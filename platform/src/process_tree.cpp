@@ -1,8 +1,13 @@
 #include "platform/src/process_tree.h"
 
+#include "platform/src/unique_fd.h"
+
 #include <fmt/format.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +21,17 @@ namespace platform {
 
 namespace {
 
-// The parent and the start time (clock ticks since boot) of a process: the start time tells a
+// What the process file system says of a process: its state, parent, group, session, the
+// foreground group of its terminal and its start time (clock ticks since boot), which tells a
 // process from a later one that took its id.
 struct ProcStat {
+  char state = '?';
   pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = 0;
+  pid_t foreground = 0;  // of its controlling terminal; -1 without one
   unsigned long long start = 0;
+  bool ended() const { return state == 'Z' || state == 'X' || state == 'x'; }
 };
 
 std::optional<ProcStat> proc_stat(pid_t pid, const std::filesystem::path& proc = "/proc") {
@@ -34,7 +45,11 @@ std::optional<ProcStat> proc_stat(pid_t pid, const std::filesystem::path& proc =
   std::string field;
   ProcStat stat;
   for (int n = 3; fields >> field; ++n) {
+    if (n == 3) stat.state = field.front();
     if (n == 4) stat.parent = static_cast<pid_t>(std::strtol(field.c_str(), nullptr, 10));
+    if (n == 5) stat.group = static_cast<pid_t>(std::strtol(field.c_str(), nullptr, 10));
+    if (n == 6) stat.session = static_cast<pid_t>(std::strtol(field.c_str(), nullptr, 10));
+    if (n == 8) stat.foreground = static_cast<pid_t>(std::strtol(field.c_str(), nullptr, 10));
     if (n == 22) {
       stat.start = std::strtoull(field.c_str(), nullptr, 10);
       return stat;
@@ -48,18 +63,25 @@ struct Target {
   unsigned long long start;
 };
 
-std::vector<Target> tree_of(pid_t root) {
-  std::vector<Target> tree;
-  if (auto stat = proc_stat(root)) tree.push_back({root, stat->start});
+// The id of every process the process file system at `proc` lists.
+std::vector<pid_t> all_processes(const std::filesystem::path& proc = "/proc") {
+  std::vector<pid_t> pids;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(proc, ec)) {
     const std::string name = entry.path().filename().string();
     char* end = nullptr;
     const long pid = std::strtol(name.c_str(), &end, 10);
-    if (*end != '\0' || pid <= 0 || pid == root) continue;
-    if (!descends_from(static_cast<pid_t>(pid), root)) continue;
-    if (auto stat = proc_stat(static_cast<pid_t>(pid)))
-      tree.push_back({static_cast<pid_t>(pid), stat->start});
+    if (*end == '\0' && pid > 0) pids.push_back(static_cast<pid_t>(pid));
+  }
+  return pids;
+}
+
+std::vector<Target> tree_of(pid_t root) {
+  std::vector<Target> tree;
+  if (auto stat = proc_stat(root)) tree.push_back({root, stat->start});
+  for (const pid_t pid : all_processes()) {
+    if (pid == root || !descends_from(pid, root)) continue;
+    if (auto stat = proc_stat(pid)) tree.push_back({pid, stat->start});
   }
   return tree;
 }
@@ -69,6 +91,21 @@ void signal_still_same(const std::vector<Target>& tree, int sig) {
     auto stat = proc_stat(t.pid);
     if (stat && stat->start == t.start) ::kill(t.pid, sig);
   }
+}
+
+// The session (and the group, when one is given) is read once a handle on the process is held:
+// what the handle names is the process read, or one that has ended since, which the signal then
+// does not reach.
+void signal_in_session(pid_t pid, pid_t session, int sig, std::optional<pid_t> group = {}) {
+  const UniqueFd handle(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!handle.valid() && errno != ENOSYS) return;
+  const auto stat = proc_stat(pid);
+  if (!stat || stat->session != session || stat->ended()) return;
+  if (group && stat->group != *group) return;
+  if (handle.valid())
+    (void)::syscall(SYS_pidfd_send_signal, handle.get(), sig, nullptr, 0);
+  else
+    (void)::kill(pid, sig);
 }
 
 }  // namespace
@@ -105,6 +142,40 @@ std::optional<std::string> kill_process_tree(pid_t pid, pid_t owner) {
     signal_still_same(tree, SIGKILL);
   }).detach();
   return std::nullopt;
+}
+
+std::vector<pid_t> session_processes(pid_t session, const std::filesystem::path& proc) {
+  std::vector<pid_t> members;
+  if (session <= 1) return members;
+  for (const pid_t pid : all_processes(proc)) {
+    const auto stat = proc_stat(pid, proc);
+    if (stat && stat->session == session && !stat->ended()) members.push_back(pid);
+  }
+  return members;
+}
+
+void signal_foreground(pid_t session, int sig) {
+  const auto leader = proc_stat(session);
+  if (!leader || leader->session != session || leader->foreground <= 0) return;
+  // The group is the session's while any of its processes is in it, so its id is not another's.
+  // The leader itself is its caller's to signal.
+  for (const pid_t pid : session_processes(session))
+    if (pid != session) signal_in_session(pid, session, sig, leader->foreground);
+}
+
+bool kill_session(pid_t session, std::chrono::steady_clock::time_point until) {
+  // A killed process takes a moment to end: the next round looks again after it. The first
+  // round goes whatever the time.
+  constexpr auto kRoundPause = std::chrono::milliseconds(10);
+  constexpr int kMaxRounds = 100;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const std::vector<pid_t> members = session_processes(session);
+    if (members.empty()) return true;
+    if (round > 0 && std::chrono::steady_clock::now() >= until) return false;
+    for (const pid_t pid : members) signal_in_session(pid, session, SIGKILL);
+    std::this_thread::sleep_for(kRoundPause);
+  }
+  return session_processes(session).empty();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/src/pty.h"
 
+#include "platform/src/process_tree.h"
 #include "platform/src/search_path.h"
 
 #include <fcntl.h>
@@ -32,18 +33,55 @@ std::filesystem::path find_program(const std::filesystem::path& program,
 
 void PtyProcess::wait() {
   siginfo_t info{};
-  // Waits without reaping, so that kill() never signals an id another process may have taken.
+  // Waits without reaping: the id stays the process's until its session has been ended.
   while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
   std::lock_guard lock(mutex_);
-  if (reaped_) return;
-  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
-  reaped_ = true;
+  ended_ = true;
+  reap_when_free();
 }
 
-void PtyProcess::kill() {
+bool PtyProcess::hold_session() {
   std::lock_guard lock(mutex_);
-  if (!reaped_) ::kill(pid_, SIGKILL);
+  if (released_) return false;
+  ++signalling_;
+  return true;
+}
+
+void PtyProcess::let_go(bool ended_session) {
+  std::lock_guard lock(mutex_);
+  --signalling_;
+  released_ = released_ || ended_session;
+  reap_when_free();
+}
+
+void PtyProcess::hang_up() {
+  // Unreaped while held, the process keeps the session's id from any other session.
+  if (!hold_session()) return;
+  signal_foreground(pid_, SIGHUP);
+  ::kill(pid_, SIGHUP);
+  let_go(false);
+}
+
+bool PtyProcess::session_running() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (released_) return false;
+  }
+  // Only read: were the session ended and its id taken meanwhile, the answer is merely stale.
+  return !session_processes(pid_).empty();
+}
+
+void PtyProcess::end_session(std::chrono::steady_clock::time_point until) {
+  if (!hold_session()) return;
+  (void)kill_session(pid_, until);
+  let_go(true);
+}
+
+void PtyProcess::reap_when_free() {
+  if (reaped_ || !ended_ || !released_ || signalling_ > 0) return;
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+  reaped_ = true;
 }
 
 std::expected<PtyChild, IoError> spawn_in_pty(const PtyCommand& command, std::uint16_t rows,
@@ -99,14 +137,14 @@ std::expected<PtyChild, IoError> spawn_in_pty(const PtyCommand& command, std::ui
   int err = 0;
   ssize_t n;
   while ((n = ::read(report_read.get(), &err, sizeof err)) < 0 && errno == EINTR) {}
-  auto process = std::make_shared<PtyProcess>(pid);
   if (n == static_cast<ssize_t>(sizeof err)) {
-    process->wait();
+    // The child that could not start ends by itself, its session with it.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
     IoError error = io_error_from_errno(err);
     error.message = program + ": " + error.message;
     return std::unexpected(std::move(error));
   }
-  return PtyChild{std::move(master_fd), std::move(process)};
+  return PtyChild{std::move(master_fd), std::make_shared<PtyProcess>(pid)};
 }
 
 std::expected<void, IoError> resize_pty(int master, std::uint16_t rows, std::uint16_t columns) {

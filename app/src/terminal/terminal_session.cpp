@@ -1,5 +1,6 @@
 #include "app/src/terminal/terminal_session.h"
 
+#include "app/src/terminal/terminal_end.h"
 #include "platform/src/env.h"
 #include "platform/src/pty.h"
 
@@ -127,10 +128,9 @@ TerminalSession::TerminalSession(int rows, int columns, std::string folder)
 
 TerminalSession::~TerminalSession() {
   gate_->close();
-  if (input_) {
-    if (killer_) killer_->kill();
-    input_->close();
-  }
+  if (input_) input_->close();
+  // An ended shell may have left programs running in its session, and waits to be reaped.
+  if (killer_) end_terminal(killer_);
 }
 
 void TerminalSession::feed_output(std::string_view bytes) {
@@ -251,27 +251,26 @@ std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::p
   auto child = platform::spawn_in_pty(command, static_cast<std::uint16_t>(rows),
                                       static_cast<std::uint16_t>(columns));
   if (!child) return fail(child.error().to_string());
-  const int read_fd = ::fcntl(child->master.get(), F_DUPFD_CLOEXEC, 0);
-  if (read_fd < 0) {
-    child->process->kill();
-    return fail(std::system_category().message(errno));
-  }
-  const int write_fd = ::fcntl(child->master.get(), F_DUPFD_CLOEXEC, 0);
-  if (write_fd < 0) {
-    ::close(read_fd);
-    child->process->kill();
-    return fail(std::system_category().message(errno));
-  }
   auto holder = std::make_shared<ConsoleHolder>();
   holder->master = child->master.release();
-  auto channel = make_byte_channel();
-  session->generation_ = g_generation.fetch_add(1);
-
+  track_terminal(child->process);
+  // Made before the waiter starts, which closes the master end once the shell has ended.
+  const int read_fd = ::fcntl(*holder->master, F_DUPFD_CLOEXEC, 0);
+  const int write_fd = read_fd < 0 ? -1 : ::fcntl(*holder->master, F_DUPFD_CLOEXEC, 0);
+  const std::string error = write_fd < 0 ? std::system_category().message(errno) : "";
   start_named_thread("terminal-wait", [process = child->process, holder] {
     process->wait();
     std::lock_guard lock(holder->mutex);
     if (holder->master) ::close(*std::exchange(holder->master, std::nullopt));
   });
+  if (write_fd < 0) {
+    if (read_fd >= 0) ::close(read_fd);
+    end_terminal(child->process);
+    return fail(error);
+  }
+  auto channel = make_byte_channel();
+  session->generation_ = g_generation.fetch_add(1);
+
   start_named_thread("terminal-read",
                      [read_fd, output = std::move(output), generation = session->generation_,
                       gate = session->gate_] { read_output(read_fd, output, generation, gate); });

@@ -1,7 +1,8 @@
 #pragma once
 // A terminal of one key (an agent session, or none): the person's shell in a pseudo terminal,
 // its screen, and the three threads that wait for the shell, read its output and write its
-// input. Everything but the threads lives on the UI thread.
+// input. Everything but the threads lives on the UI thread. Closing it ends what it started
+// (terminal_end.h).
 #include "app/src/terminal/terminal_screen.h"
 #include "base/src/blocking_queue.h"
 

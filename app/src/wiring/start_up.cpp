@@ -17,6 +17,7 @@
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
+#include "app/src/terminal/terminal_end.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/header/window_observers.h"
@@ -151,12 +152,15 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
         root.browser->page_process = options.page_process;
         // Closing the window quits the application: the last settings are written (waiting a
-        // little for the saver), the keep-awake helper ends and the engine goes.
+        // little for the saver), the keep-awake helper ends, the engine goes, and so does what
+        // the terminals started, hung up first so that their grace runs meanwhile.
         root.view.quit_hook =
             cx.app().on_quit([saver = root.settings, helper = root.keep_awake](ui::App&) {
+              hang_up_every_terminal();
               if (saver) saver->wait_written(kQuitSaveWait);
               if (helper) helper->stop();
               stop_engine();
+              end_every_terminal();
             });
         // The theme follows the desktop's light or dark appearance; the ticker keeps what changes
         // by itself drawn.

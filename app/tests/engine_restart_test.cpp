@@ -2,12 +2,16 @@
 // ends, or its address refuses connections) is said and started again after a pause; new starts
 // that keep failing end in a last word; an engine stopped on purpose is not started again; a
 // process that ended is an ended engine, whatever answers at its address, and its client sends
-// its token there no more; nor to another program that holds the address of a live engine.
+// its token there no more; nor to another program that took a connection at the address of a
+// live engine. What cannot take a connection, an engine whose first thread has ended and a look
+// that finds no descriptor left stop no engine.
 #include "app/src/engine/engine_restart.h"
 #include "app/src/engine/engine_reach.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/tests/support/port_squatter.h"
+#include "platform/src/unique_fd.h"
 #include "platform/src/wake_flag.h"
+#include "platform/tests/support/descriptors_held.h"
 #include "platform/tests/support/process_probe.h"
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/events/client_event_stream.h"
@@ -349,6 +353,114 @@ TEST_F(RunEngineStarter, AProgramThatTakesTheAddressOfALiveEngineIsSentNothing) 
     for (const auto& head : received) EXPECT_EQ(head, "") << "connected, and sent nothing";
     app::stop_engine();
   }
+}
+
+// A client of the engine's own that makes a connection of its own for its first request.
+quelvarine::EngineClient new_connections(const quelvarine::EngineClient& client) {
+  return quelvarine::new_engine_client(client.shared->base_url, client.shared->token, {},
+                                       client.shared->engine_runs);
+}
+
+// Whether the first thread of process `pid` ends (its status says it waits to be reaped) while
+// its other threads run on.
+bool first_thread_ends(pid_t pid) {
+  const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && line.substr(close + 2, 1) == "Z") return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The engine the starter made ready first: its process and its client.
+struct ReadyEngine {
+  int pid = 0;
+  quelvarine::EngineClient client;
+};
+std::optional<ReadyEngine> first_ready(StarterRun& run) {
+  if (!run.wait_for_reports(1) || !std::holds_alternative<app::EngineReady>(run.report(0)))
+    return std::nullopt;
+  const auto pid = kept_pid();
+  if (!pid) return std::nullopt;
+  return ReadyEngine{*pid, ready_client(run.report(0))};
+}
+
+// A request and an event stream, each on a connection of its own, reach the engine that was
+// started first, and no new one is started.
+void expect_served_and_kept(StarterRun& run, const quelvarine::EngineClient& client, int pid) {
+  const auto answered = quelvarine::global_health(new_connections(client));
+  EXPECT_TRUE(answered.has_value()) << answered.error().to_string();
+  auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
+      new_connections(client), {}, quelvarine::decode_event);
+  const auto connected = stream.next_item();
+  ASSERT_TRUE(connected);
+  EXPECT_TRUE(std::holds_alternative<quelvarine::StreamEvent>(*connected))
+      << std::get<quelvarine::ClientError>(*connected).to_string();
+  EXPECT_EQ(app::engine_pid(), pid) << "the engine is kept";
+  EXPECT_EQ(run.count(), 1u) << "and none is started in its place";
+}
+
+// Any local user may bind "::" on a live engine's port for IPv6 alone, beside the engine's
+// listener on 127.0.0.1: no connection to 127.0.0.1 can reach that socket, and it is never taken
+// for the program that took one.
+TEST_F(RunEngineStarter, AnIpv6OnlySocketBesideTheEngineTakesNothingFromIt) {
+  StarterRun run(quick_);
+  const auto engine = first_ready(run);
+  ASSERT_TRUE(engine);
+  const platform::UniqueFd v6_only(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!v6_only.valid()) GTEST_SKIP() << "a system without IPv6";
+  const int yes = 1;
+  ASSERT_EQ(::setsockopt(v6_only.get(), IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof(yes)), 0);
+  sockaddr_in6 any{};
+  any.sin6_family = AF_INET6;
+  any.sin6_addr = in6addr_any;
+  any.sin6_port = htons(apptest::port_of(engine->client.shared->base_url));
+  ASSERT_EQ(::bind(v6_only.get(), reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+  ASSERT_EQ(::listen(v6_only.get(), 4), 0);
+  expect_served_and_kept(run, engine->client, engine->pid);
+}
+
+// An engine whose first thread has ended while its others serve: its own descriptor table lists
+// nothing, its threads' tables hold its sockets, and it is served.
+TEST_F(RunEngineStarter, AnEngineWhoseMainThreadHasEndedIsServed) {
+  env_.set("QUELVARINE_STANDIN_MAIN_THREAD_ENDS", "1");
+  StarterRun run(quick_);
+  const auto engine = first_ready(run);
+  ASSERT_TRUE(engine);
+  ASSERT_TRUE(first_thread_ends(engine->pid));
+  expect_served_and_kept(run, engine->client, engine->pid);
+}
+
+// The application held at its descriptor limit cannot look at a connection just made to the
+// engine: that connection is held back alone, and once descriptors are free again the engine,
+// kept, is served.
+TEST_F(RunEngineStarter, ALookWithNoDescriptorLeftHoldsBackItsConnectionAloneAndKeepsTheEngine) {
+  StarterRun run(quick_);
+  const auto engine = first_ready(run);
+  ASSERT_TRUE(engine);
+  const std::uint16_t port = apptest::port_of(engine->client.shared->base_url);
+  const platform::UniqueFd made(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  ASSERT_EQ(::connect(made.get(), reinterpret_cast<sockaddr*>(&to), sizeof(to)), 0);
+  sockaddr_in own{};
+  socklen_t size = sizeof(own);
+  ASSERT_EQ(::getsockname(made.get(), reinterpret_cast<sockaddr*>(&own), &size), 0);
+  const quelvarine::PeerAddress peer{"127.0.0.1", port, "127.0.0.1", ntohs(own.sin_port)};
+  quelvarine::PeerVerdict verdict = quelvarine::PeerVerdict::Engine;
+  {
+    platform_test::DescriptorsHeld held;
+    ASSERT_TRUE(held.held());
+    verdict = engine->client.shared->engine_runs(&peer);
+  }
+  EXPECT_EQ(verdict, quelvarine::PeerVerdict::NoDescriptors) << static_cast<int>(verdict);
+  expect_served_and_kept(run, engine->client, engine->pid);
 }
 
 TEST(ReachEngine, OnlyALoopbackAddressThatRefusesIsRefused) {

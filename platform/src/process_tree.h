@@ -15,8 +15,14 @@ namespace platform {
 // The parent of a process, from the process file system mounted at `proc`; none when the process
 // is gone or cannot be read.
 std::optional<pid_t> parent_process(pid_t pid, const std::filesystem::path& proc = "/proc");
+// Every process that descends from `root`: where the process file system lists each thread's
+// children, from those lists, nearest first (as many reads as the tree has processes); else from
+// the parent of every process on the system. None when this process has no descriptor left to
+// read them with.
+std::optional<std::vector<pid_t>> descendants_of(pid_t root,
+                                                 const std::filesystem::path& proc = "/proc");
 // Whether `ancestor` is `pid`'s parent, grandparent, and so on.
-bool descends_from(pid_t pid, pid_t ancestor);
+bool descends_from(pid_t pid, pid_t ancestor, const std::filesystem::path& proc = "/proc");
 
 // SIGTERM to `pid` and its descendants now, and SIGKILL to those still running 2 s later, from
 // a thread of its own so that the caller never waits. A process that does not descend from

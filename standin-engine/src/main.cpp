@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kHeartbeatVariable = "QUELVARINE_STANDIN_HEARTBEAT_MS";
 constexpr const char* kPaceVariable = "QUELVARINE_STANDIN_PACE_PERCENT";
 constexpr const char* kRequestTimeVariable = "QUELVARINE_STANDIN_REQUEST_MS";
+constexpr const char* kMainThreadEndsVariable = "QUELVARINE_STANDIN_MAIN_THREAD_ENDS";
 
 // A positive whole number from the environment, or the fallback.
 int positive_number(const standin::EnvLookup& env, const char* name, int fallback) {
@@ -42,9 +43,15 @@ int fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
+sigset_t stop_signal_set() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
 
-int main(int argc, char** argv) {
+int serve(int argc, char** argv) {
   using namespace standin;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto options = parse_serve_arguments(args);
@@ -73,10 +80,7 @@ int main(int argc, char** argv) {
   }
 
   // Signals are taken by one thread with sigwait; every other thread inherits the mask.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
+  sigset_t stop_signals = stop_signal_set();
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -118,4 +122,18 @@ int main(int argc, char** argv) {
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
   return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An engine whose first thread ends while the others serve, for tests of a client that must
+  // find its sockets held by its threads alone.
+  if (auto ends = standin::process_env()(kMainThreadEndsVariable); ends && *ends == "1") {
+    const sigset_t stop_signals = stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    std::thread([argc, argv] { std::exit(serve(argc, argv)); }).detach();
+    pthread_exit(nullptr);
+  }
+  return serve(argc, argv);
 }

@@ -1,10 +1,11 @@
 #include "app/src/engine/engine_slot.h"
 
 #include "app/src/engine/engine_reach.h"
-#include "platform/src/listener_holder.h"
+#include "platform/src/connection_holder.h"
 #include "quelvarine/src/blocking/start_server_with_config.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -88,22 +89,28 @@ std::optional<EndedEngine> take_ended_engine(std::uint64_t generation) {
 
 namespace {
 
-// Who holds the listener a connection to the engine's address reached.
-quelvarine::PeerVerdict holder_of(const quelvarine::PeerAddress& peer, std::optional<int> pid) {
-  if (!pid) return quelvarine::PeerVerdict::Untold;
-  switch (platform::listener_holder(peer.address, peer.port, *pid)) {
-    case platform::ListenerHolder::Tree: return quelvarine::PeerVerdict::Engine;
-    case platform::ListenerHolder::Other: return quelvarine::PeerVerdict::OtherProgram;
-    case platform::ListenerHolder::Unknown: break;
+// Who took a connection to the engine's address.
+quelvarine::PeerVerdict holder_of(const quelvarine::PeerAddress& peer, std::optional<int> pid,
+                                  platform::LastHolder& last_holder) {
+  using quelvarine::PeerVerdict;
+  if (!pid) return PeerVerdict::Untold;
+  const platform::ConnectionEnds ends{peer.local_address, peer.local_port, peer.address, peer.port};
+  switch (platform::connection_holder(ends, *pid, platform::kTakenWithin, &last_holder)) {
+    case platform::ConnectionHolder::Tree: return PeerVerdict::Engine;
+    case platform::ConnectionHolder::Other: return PeerVerdict::OtherProgram;
+    case platform::ConnectionHolder::Closed: return PeerVerdict::Closed;
+    case platform::ConnectionHolder::NoDescriptors: return PeerVerdict::NoDescriptors;
+    case platform::ConnectionHolder::Unknown: break;
   }
-  return quelvarine::PeerVerdict::Untold;
+  return PeerVerdict::Untold;
 }
 
 }  // namespace
 
 quelvarine::EngineRuns engine_runs(const KeptEngine& kept) {
-  return [generation = kept.generation, pid = kept.pid, watch = kept.watch,
-          address = kept.address](const quelvarine::PeerAddress* made) {
+  return [generation = kept.generation, pid = kept.pid, watch = kept.watch, address = kept.address,
+          last_holder =
+              std::make_shared<platform::LastHolder>(0)](const quelvarine::PeerAddress* made) {
     using quelvarine::PeerVerdict;
     // Once its address was found held by another, that stays the word, before and after the
     // engine's stop.
@@ -111,8 +118,8 @@ quelvarine::EngineRuns engine_runs(const KeptEngine& kept) {
     // The slot lets an engine go before it stops it, so a stop on purpose is seen at once.
     if (slot().generation != generation || (watch && watch->ending())) return PeerVerdict::Ended;
     if (made == nullptr) return PeerVerdict::Engine;
-    const PeerVerdict verdict = holder_of(*made, pid);
-    if (verdict != PeerVerdict::Engine) {
+    const PeerVerdict verdict = holder_of(*made, pid, *last_holder);
+    if (quelvarine::engine_gone(verdict)) {
       // Its address is not its own any more: it is stopped and started again, as one that
       // ended.
       address->store(verdict);

@@ -24,8 +24,8 @@ struct KeptEngine {
   std::string url;
   std::optional<int> pid;
   std::shared_ptr<const platform::ExitWatch> watch;
-  // `Engine` until a connection to its address reached another program, or one not told to be
-  // the engine: from then on the engine counts as gone from its address.
+  // `Engine` until a connection to its address was taken by another program, or by one not told
+  // to be the engine: from then on the engine counts as gone from its address.
   std::shared_ptr<std::atomic<quelvarine::PeerVerdict>> address =
       std::make_shared<std::atomic<quelvarine::PeerVerdict>>(quelvarine::PeerVerdict::Engine);
 };
@@ -48,9 +48,10 @@ std::optional<int> engine_pid();
 std::optional<EndedEngine> take_ended_engine(std::uint64_t generation);
 // Whether the engine of `kept` runs at the far end of a connection, for its client to ask before
 // its token goes out: the slot holds it, its process, when watched, is not on its way out, and a
-// connection just made reached a listener that its process, or a process it started, holds. A
-// connection that reached any other marks the engine gone from its address (`KeptEngine::address`)
-// and raises the engine alarm. Never waits for the slot.
+// connection just made was taken by its process, or by a process it started. A connection taken
+// by any other, or by one that cannot be told, marks the engine gone from its address
+// (`KeptEngine::address`) and raises the engine alarm; one closed before anything was sent, or
+// not looked at for want of descriptors, is held back alone. Never waits for the slot.
 quelvarine::EngineRuns engine_runs(const KeptEngine& kept);
 
 }  // namespace app

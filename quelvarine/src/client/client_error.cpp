@@ -41,6 +41,12 @@ std::string ClientError::to_string() const {
           "cannot tell which program holds the engine's address {}; the request was not sent",
           e.url);
     }
+    std::string operator()(const Unlooked& e) const {
+      return fmt::format(
+          "cannot look at the engine's connection to {}: the application has no file "
+          "descriptors left; the request was not sent",
+          e.url);
+    }
     std::string operator()(const Request& e) const {
       return "cannot build the request: " + e.message;
     }

@@ -54,6 +54,11 @@ struct ClientError {
     std::string url;
     bool other_program = true;  // false: which program holds the address cannot be told
   };
+  // The far end of the connection could not be looked at, for the application has no file
+  // descriptor left to look with: the request was not sent, and the engine is none the worse.
+  struct Unlooked {
+    std::string url;
+  };
   struct Request {
     std::string message;
   };
@@ -68,13 +73,19 @@ struct ClientError {
     std::string url;
   };
   using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Ended, NotEngine,
-                             Request, Server, Refused>;
+                             Unlooked, Request, Server, Refused>;
 
   Cause cause;
 
   // The error of a request to `url` held back for `verdict` (any but `Engine`).
   static ClientError withheld(std::string url, PeerVerdict verdict) {
-    if (verdict == PeerVerdict::Ended) return {Ended{std::move(url)}};
+    switch (verdict) {
+      case PeerVerdict::Ended: return {Ended{std::move(url)}};
+      case PeerVerdict::Closed:
+        return {Transport{std::move(url), std::string(held_back_alone_because(verdict))}};
+      case PeerVerdict::NoDescriptors: return {Unlooked{std::move(url)}};
+      default: break;
+    }
     return {NotEngine{std::move(url), verdict == PeerVerdict::OtherProgram}};
   }
   // Whether the request was held back, for the engine is gone from its address: nothing is to

@@ -15,12 +15,31 @@ enum class PeerVerdict : std::uint8_t {
   Ended,         // the engine has ended
   OtherProgram,  // another program holds the engine's address
   Untold,        // which program holds the engine's address cannot be told
+  // Held back from this connection alone, the engine kept:
+  Closed,         // the far end closed the connection before anything went out
+  NoDescriptors,  // the far end could not be looked at: the application has no descriptor left
 };
 
-// The far end of a connection just made, as the client connected to it.
+// Whether the engine counts as gone from its address: nothing is to go there under its token
+// again. The others but `Engine` hold back one connection alone.
+constexpr bool engine_gone(PeerVerdict verdict) {
+  return verdict == PeerVerdict::Ended || verdict == PeerVerdict::OtherProgram ||
+         verdict == PeerVerdict::Untold;
+}
+
+// Why a connection was held back alone (`Closed`, `NoDescriptors`), in the HTTP client's manner.
+constexpr std::string_view held_back_alone_because(PeerVerdict verdict) {
+  return verdict == PeerVerdict::NoDescriptors
+             ? "the application has no file descriptors left to look at the connection with"
+             : "the connection was closed before the request went out";
+}
+
+// A connection just made, as the client made it: numeric addresses ("127.0.0.1", "::1").
 struct PeerAddress {
-  std::string_view address;  // numeric: "127.0.0.1", "::1"
+  std::string_view address;  // the far end, where it connected to
   std::uint16_t port = 0;
+  std::string_view local_address;  // its own end
+  std::uint16_t local_port = 0;
 };
 
 // `made`: the far end of a connection made for this very request; none for one taken again,

@@ -14,9 +14,11 @@ int note_socket(void* user, curl_socket_t, curlsocktype purpose) {
 
 // Lets the request go out on the connection just made or taken again only while the engine runs
 // at its far end.
-int check_peer(void* user, char* peer_ip, char*, int peer_port, int) {
+int check_peer(void* user, char* peer_ip, char* local_ip, int peer_port, int local_port) {
   auto* guard = static_cast<EngineGuard*>(user);
-  const PeerAddress peer{peer_ip != nullptr ? peer_ip : "", static_cast<std::uint16_t>(peer_port)};
+  const PeerAddress peer{peer_ip != nullptr ? peer_ip : "", static_cast<std::uint16_t>(peer_port),
+                         local_ip != nullptr ? local_ip : "",
+                         static_cast<std::uint16_t>(local_port)};
   const PeerVerdict verdict = (*guard->engine_runs)(guard->made ? &peer : nullptr);
   if (verdict == PeerVerdict::Engine) return CURL_PREREQFUNC_OK;
   guard->withheld = verdict;

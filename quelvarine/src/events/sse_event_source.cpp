@@ -232,7 +232,7 @@ struct SseEventSource::State {
       finished = true;
       return;
     }
-    if (!opened && opened.error().withheld) {
+    if (!opened && opened.error().withheld && engine_gone(*opened.error().withheld)) {
       // An engine gone from its address never comes back there under its token: nobody
       // reconnects to it.
       queue.emplace_back(ClientError::withheld(url, *opened.error().withheld));
@@ -240,7 +240,10 @@ struct SseEventSource::State {
       return;
     }
     if (!opened) {
-      note_connect_failure(StreamFailure{StreamFailure::Failed{opened.error().message}});
+      // A connection held back alone is tried again, as one that failed.
+      const auto& withheld = opened.error().withheld;
+      note_connect_failure(StreamFailure{StreamFailure::Failed{
+          withheld ? std::string(held_back_alone_because(*withheld)) : opened.error().message}});
       return;
     }
     const std::uint16_t status = (*opened)->status();

@@ -188,6 +188,57 @@ TEST_F(WindowCards, TabWalksTheTranscriptAndTheQuestionCardAsTheyShow) {
   }
 }
 
+// Escape in an Other… field leaves it for the question's options, the keys on the chosen one (else
+// the first) with its ring drawn: the question still waits with what was typed, a letter typed
+// leaves the keys on the option in sight, Enter chooses it and Tab goes on to the next option.
+TEST_F(WindowCards, EscapeInAnOtherFieldGivesTheKeysToTheQuestionsOptions) {
+  open_session();
+  prompt("a question for you");
+  ASSERT_TRUE(until_shown("question-0-other-field"));
+  auto& w = win_->window();
+  auto press = [&](std::string_view keys) {
+    w.keystrokes(keys);
+    win_->draw();
+    win_->draw();
+  };
+  auto focused = [&] { return win_->model().focus.id.value_or("nowhere"); };
+  auto other = [&] {
+    const auto& sheets = win_->root().view.cards->answer_sheets;
+    return sheets.empty() ? std::string("(none)")
+                          : app::text_field_text(sheets.begin()->second.other_fields[0], w.app());
+  };
+  struct Case {
+    const char* chosen;  // the option clicked first, if any
+    std::string typed;
+    const char* back;  // the option Escape gives the keys to
+  };
+  // A word typed in the field of a question of one choice clears the option chosen.
+  const Case cases[] = {{"question-0-option-1", "", "question-0-option-1"},
+                        {nullptr, "a", "question-0-option-0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.back);
+    if (c.chosen) { ASSERT_TRUE(w.click(c.chosen)); }
+    ASSERT_TRUE(w.click("question-0-other-field"));
+    if (!c.typed.empty()) press(c.typed);
+    press("escape");
+    EXPECT_TRUE(win_->model().pending.question) << "the question still waits";
+    EXPECT_EQ(other(), c.typed);
+    EXPECT_EQ(focused(), c.back);
+    EXPECT_TRUE(w.window().focus_in_sight());
+    EXPECT_TRUE(*win_->root().view.a11y->focus_ring_visible) << "the ring shows where the keys are";
+    press("b");
+    EXPECT_EQ(focused(), c.back) << "the keys stay on the option in sight";
+    EXPECT_EQ(other(), c.typed);
+  }
+  press("enter");
+  const auto& sheets = win_->root().view.cards->answer_sheets;
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets.begin()->second.selections.front(), std::vector<std::string>{"Short"});
+  press("tab");
+  EXPECT_EQ(focused(), "question-0-option-1");
+  EXPECT_TRUE(win_->model().pending.question);
+}
+
 TEST_F(WindowCards, SkipRejectsTheQuestion) {
   open_session();
   prompt("a question for you");

@@ -48,7 +48,95 @@ class WindowKeyboardFocus : public apptest::StandinWindow {
     win_->draw();
   }
   bool running() { return app::running_active_session(model()).has_value(); }
+  // Each key as the keyboard sends it, and the frames after it.
+  void press(std::string_view keys) {
+    w().keystrokes(keys);
+    win_->draw();
+    win_->draw();
+  }
+  std::string title(const std::string& id) {
+    const auto row = std::ranges::find(model().sessions, id, &app::SessionEntry::id);
+    return row == model().sessions.end() ? std::string() : row->title;
+  }
+  // Letters typed reach the composer, which is then emptied again.
+  void expect_letters_reach_the_composer() {
+    ASSERT_EQ(model().composer.text, "");
+    type_keys("hi");
+    EXPECT_EQ(model().composer.text, "hi") << "letters reach the composer, with no click";
+    ASSERT_TRUE(w().click("composer"));
+    press("ctrl-a backspace");
+  }
 };
+
+// F2 renames the session in its row; Ctrl+K from that field saves the rename and opens the
+// palette with the keys in it: the letters typed filter it. Whether Escape or Ctrl+K closes it,
+// the keys are the window's again: letters typed reach the composer without a click.
+TEST_F(WindowKeyboardFocus, CtrlKFromTheRenameFieldSavesItAndThePaletteTakesTheKeys) {
+  const std::string id = open_session();
+  for (const char* close : {"escape", "ctrl-k"}) {
+    SCOPED_TRACE(close);
+    press("f2");
+    ASSERT_TRUE(root().sessions.renaming);
+    press("ctrl-a");
+    const std::string renamed = std::string("Renamed by ") + close;
+    type_keys(renamed);
+    press("ctrl-k");
+    ASSERT_TRUE(model().overlays[app::Overlay::Palette]);
+    EXPECT_FALSE(root().sessions.renaming) << "the rename ended";
+    EXPECT_TRUE(win_->pump_until([&] { return title(id) == renamed; })) << title(id);
+    EXPECT_TRUE(w().window().focus_in_sight());
+    type_keys("zz");
+    EXPECT_EQ(model().palette.query, "zz") << "the palette takes the keys";
+    press(close);
+    EXPECT_FALSE(model().overlays[app::Overlay::Palette]);
+    EXPECT_TRUE(w().window().focus_in_sight());
+    ASSERT_NO_FATAL_FAILURE(expect_letters_reach_the_composer());
+  }
+}
+
+// Ctrl+Shift+J lists the chapters of a session with one prompt too, with or without a side pane:
+// the list shows under its toggle holding the keys, and Escape closes it, the keys the window's
+// again. Nor does a list left open over a session made meanwhile open by itself over its first
+// prompt.
+TEST_F(WindowKeyboardFocus, TheChapterListOfASinglePromptShowsAndNeverOpensByItself) {
+  struct Case {
+    const char* name;
+    const char* pane;   // the keys that show a side pane first, if any
+    const char* leave;  // how the list is left
+  };
+  const Case cases[] = {
+      {"with the tasks pane", "ctrl-shift-t", "escape"},
+      {"with no pane", nullptr, "escape"},
+      {"a new session made from the list", nullptr, "ctrl-n"},
+  };
+  open_session();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    send("one");
+    ASSERT_TRUE(win_->pump_until([&] { return model().chapters.size() == 1 && !running(); }));
+    if (c.pane) press(c.pane);
+    press("ctrl-shift-j");
+    EXPECT_TRUE(w().bounds("chapter-0")) << "the list shows its one chapter";
+    EXPECT_TRUE(root().view.chapter_list_focus.contains_focused(w().window()));
+    EXPECT_TRUE(w().window().focus_in_sight());
+    const std::optional<std::string> before = model().active_session_id;
+    press(c.leave);
+    EXPECT_FALSE(w().bounds("chapters"));
+    EXPECT_TRUE(w().window().focus_in_sight());
+    if (std::string_view(c.leave) == "ctrl-n") {
+      ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id != before; }));
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_letters_reach_the_composer());
+    send("two");
+    ASSERT_TRUE(win_->pump_until([&] { return !model().chapters.empty() && !running(); }));
+    win_->draw();
+    EXPECT_FALSE(w().bounds("chapters")) << "the prompt opened no list";
+    EXPECT_FALSE(root().view.chapter_list_focus.contains_focused(w().window()));
+    if (c.pane) press(c.pane);
+    press("ctrl-n");
+    ASSERT_TRUE(win_->pump_until([&] { return model().chapters.empty(); }));
+  }
+}
 
 TEST_F(WindowKeyboardFocus, EscapeClosesThePictureFirstAndOnlyTheNextOneStopsTheTurn) {
   open_session();

@@ -10,6 +10,7 @@
 #include "app/src/model/model_picker.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/views/overlays/history_overlay.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/standin_window.h"
@@ -56,10 +57,26 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     w().move_to(ui::Point{ui::px(1270), ui::px(5)});
     win_->draw();
   }
+  // Each key as the keyboard sends it. Wherever the keyboard was, after any key the keys go where
+  // the person sees them: the element they are on (the composer, a control, a field, an overlay's
+  // panel, the window itself) lies in sight, with no overlay drawn over it.
   void press(std::string_view keys) {
-    w().keystrokes(keys);
+    for (const auto key : std::views::split(keys, ' ')) {
+      const std::string_view k(key.begin(), key.end());
+      w().keystrokes(k);
+      win_->draw();
+      win_->draw();  // the focus a move asked for lands at the next frame start
+      EXPECT_TRUE(w().window().focus_in_sight())
+          << "after " << k << " the keys are " << (focused() ? "on " + *focused() : "elsewhere");
+    }
+  }
+  void run(app::RootCommand command) {
+    (void)ui::root_view<app::Root>(w().window())
+        ->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+          app::run_root_command(r, std::move(command), w().window(), cx);
+        });
     win_->draw();
-    win_->draw();  // the focus a move asked for lands at the next frame start
+    win_->draw();
   }
   std::optional<std::string> focused() { return win_->model().focus.id; }
   // The keyboard's round as the last frame placed the controls.
@@ -620,6 +637,91 @@ TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing)
       ASSERT_TRUE(at);
       if (*at != "composer") { EXPECT_TRUE(ring_around(*at)) << *at; }
     }
+    press("escape");
+  }
+}
+
+// Whichever overlay is open, Ctrl+K opens the palette over it, and what the person sees on top
+// takes the keys: the letters typed filter the palette, not the overlay beneath; Escape gives the
+// keys back where they were in the overlay, still open, and a second Escape closes that. From the
+// MCP servers, Enter then opens the session the person saw chosen.
+TEST_F(WindowKeyboardWalk, ThePaletteOpensOverEveryOverlayAndGivesItsKeysBack) {
+  const std::string walked = session("Keyboard walk");
+  open_listing(session("Overlays beneath"));
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + walked).has_value(); }));
+  using app::Overlay;
+  struct Case {
+    const char* name;
+    Overlay overlay;
+    // The keys that open it, or, for those opened from a menu or a pane, its command.
+    const char* keys;
+    app::RootCommand open;
+  };
+  const Case cases[] = {
+      {"settings", Overlay::Settings, "ctrl-,", app::command::OpenSettings{}},
+      {"history", Overlay::History, "ctrl-shift-h", app::command::OpenHistory{}},
+      {"shortcuts", Overlay::Shortcuts, "ctrl-/", app::command::OpenShortcuts{}},
+      {"plugins", Overlay::Plugins, "ctrl-shift-l", app::command::OpenPlugins{}},
+      {"mcp", Overlay::Mcp, "ctrl-shift-m", app::command::OpenMcp{}},
+      {"memory", Overlay::Memory, nullptr, app::command::OpenMemory{}},
+      {"updates", Overlay::Updates, nullptr, app::command::OpenUpdates{}},
+      {"remote", Overlay::Remote, "ctrl-shift-r", app::command::OpenRemote{}},
+      {"providers", Overlay::Providers, nullptr, app::command::OpenProviders{}},
+      {"schedules", Overlay::Schedules, "ctrl-shift-s", app::command::OpenSchedules{}},
+  };
+  auto open = [&](const Case& c) {
+    if (c.keys)
+      press(c.keys);
+    else
+      run(c.open);
+    ASSERT_TRUE(app::overlay_open(win_->root(), c.overlay));
+  };
+  const app::PaletteState& palette = win_->model().palette;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(open(c));
+    ASSERT_TRUE(w().window().focus_in_sight());
+    const std::optional<ui::FocusHandle> in_overlay = w().window().focused();
+    press("ctrl-k");
+    ASSERT_TRUE(app::overlay_open(win_->root(), Overlay::Palette));
+    EXPECT_TRUE(app::overlay_open(win_->root(), c.overlay)) << "it stays open beneath";
+    press("k e y");
+    EXPECT_EQ(palette.query, "key") << "the palette on top takes the letters";
+    press("escape");
+    EXPECT_FALSE(app::overlay_open(win_->root(), Overlay::Palette));
+    ASSERT_TRUE(app::overlay_open(win_->root(), c.overlay));
+    EXPECT_EQ(w().window().focused(), in_overlay) << "the keys are back where they were";
+    press("escape");
+    EXPECT_FALSE(app::overlay_open(win_->root(), c.overlay));
+  }
+  ASSERT_NO_FATAL_FAILURE(open(cases[4]));
+  press("ctrl-k");
+  press("k e y b o a r d space w a l k");
+  ASSERT_FALSE(palette.items.empty());
+  EXPECT_EQ(palette.items.front().id, "session:" + walked) << "the row the person sees chosen";
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == walked; }));
+}
+
+// A key pressed in the palette that gives the keys to something it would cover (an overlay's
+// opener, F2's rename field in the sidebar) closes the palette first: the keys are then where
+// the person sees them.
+TEST_F(WindowKeyboardWalk, AKeyThatMovesTheKeysFromThePaletteClosesIt) {
+  const std::string id = session("Keys away from the palette");
+  open_listing(id);
+  ASSERT_TRUE(w().click("session-" + id));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  const std::pair<const char*, std::function<bool()>> cases[] = {
+      {"ctrl-shift-h", [&] { return app::overlay_open(win_->root(), app::Overlay::History); }},
+      {"f2", [&] { return win_->root().sessions.renaming.has_value(); }},
+  };
+  for (const auto& [keys, took_them] : cases) {
+    SCOPED_TRACE(keys);
+    press("ctrl-k");
+    ASSERT_TRUE(app::overlay_open(win_->root(), app::Overlay::Palette));
+    press(keys);
+    EXPECT_TRUE(took_them());
+    EXPECT_FALSE(app::overlay_open(win_->root(), app::Overlay::Palette));
     press("escape");
   }
 }

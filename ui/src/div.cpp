@@ -346,7 +346,9 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   const bool scroll = scrolls();
   const bool needs_hitbox = !mouse_.empty() || hover_ || active_ || style_.cursor || scroll ||
                             occlude_ || group_ || focus_ || tooltip_ || keep_focus_within_;
-  HitboxId hb = needs_hitbox ? w.insert_hitbox(bounds, occlude_) : HitboxId(-1);
+  HitboxId hb = needs_hitbox
+                    ? w.insert_hitbox(bounds, occlude_, occlude_ && style_.background.visible())
+                    : HitboxId(-1);
   if (needs_hitbox) {
     if (style_.cursor) w.set_cursor_style(hb, *style_.cursor);
     if (group_) w.register_group(*group_, hb);
@@ -355,7 +357,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   if (dispatch) {
     w.push_dispatch_node();
     if (key_context_) w.set_key_context(*key_context_);
-    if (focus_) w.set_focus(*focus_);
+    if (focus_) w.set_focus(*focus_, hb);
     for (auto& reg : dispatch_) reg(w);
   }
   for (auto& reg : mouse_) reg(w, bounds, hb);

@@ -114,6 +114,11 @@ class Window {
   bool focus_ancestor_of(FocusId ancestor, FocusId descendant) const;
   // Whether the last frame drew an element that tracks this focus.
   bool focus_drawn(FocusId id) const;
+  // Whether the last frame showed the focused element to the person: drawn, some of it within
+  // the window and its clips, and no box that stops the pointer and paints (an overlay's dimmed
+  // backdrop, a panel) drawn over the middle of what shows; a transparent catcher of presses
+  // around a menu hides nothing.
+  bool focus_in_sight() const;
   Subscription on_focus_in(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
   Subscription on_focus_out(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
   // The key contexts of the focus path, outermost first.
@@ -188,7 +193,8 @@ class Window {
   void push_out_of_sight() { ++out_of_sight_; }
   void pop_out_of_sight() { --out_of_sight_; }
 
-  HitboxId insert_hitbox(const Bounds& bounds, bool occlude);
+  // `covers`: the box paints where it stops the pointer, hiding what lies beneath.
+  HitboxId insert_hitbox(const Bounds& bounds, bool occlude, bool covers = false);
   void set_cursor_style(HitboxId hitbox, CursorStyle style);
   void register_group(const std::string& group, HitboxId hitbox);
   // A box of the frame being built lays out (or prepaints) differently while the element at
@@ -230,7 +236,8 @@ class Window {
   int current_dispatch_node() const { return dispatch_stack_.back(); }
   bool dispatch_node_holds_focus(int node) const;
   void set_key_context(KeyContext ctx);
-  void set_focus(const FocusHandle& handle);
+  // The element tracking `handle` is the one of `hitbox`.
+  void set_focus(const FocusHandle& handle, HitboxId hitbox);
   void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
   void add_key_down_listener(DispatchPhase phase, KeyDownListener fn);
   // The same, for a listener an element holds across frames: each frame shares it, and none
@@ -285,7 +292,7 @@ class Window {
   };
   struct Hitbox {
     Bounds bounds;
-    bool occlude;
+    bool occlude, covers;
     // The id path of the element, in the frame's hitbox_paths.
     uint32_t path_at, path_size;
   };
@@ -311,6 +318,7 @@ class Window {
     struct FocusNode {
       FocusHandle handle;
       int node;
+      HitboxId hitbox;
     };
     std::vector<FocusNode> focus_nodes;
     std::optional<int> focus_node(FocusId id) const;

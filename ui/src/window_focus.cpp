@@ -25,6 +25,22 @@ bool Window::dispatch_node_holds_focus(int node) const {
 
 bool Window::focus_drawn(FocusId id) const { return frame_.focus_node(id).has_value(); }
 
+bool Window::focus_in_sight() const {
+  if (!focused_) return false;
+  const auto node = std::find_if(frame_.focus_nodes.rbegin(), frame_.focus_nodes.rend(),
+                                 [&](const Frame::FocusNode& n) { return n.handle == *focused_; });
+  if (node == frame_.focus_nodes.rend() || node->hitbox >= frame_.hitboxes.size()) return false;
+  const size_t own = size_t(node->hitbox);
+  // The hitbox holds what the clips around the element leave of it.
+  const Bounds shown = frame_.hitboxes[own].bounds.intersect(Bounds{{}, viewport_size()});
+  if (shown.empty()) return false;
+  const Point middle = shown.center();
+  // The boxes after it are drawn over it.
+  for (size_t i = own + 1; i < frame_.hitboxes.size(); ++i)
+    if (frame_.hitboxes[i].covers && frame_.hitboxes[i].bounds.contains(middle)) return false;
+  return true;
+}
+
 bool Window::contains_focused(FocusId ancestor) const {
   return focused_ && focus_ancestor_of(ancestor, focused_->id());
 }

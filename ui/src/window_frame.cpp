@@ -146,15 +146,15 @@ void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) 
   next_.bounds_by_id.record(leaf_id, b);
 }
 
-HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude) {
+HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude, bool covers) {
   Bounds b = masks_.empty() ? bounds : bounds.intersect(masks_.back().shown);
   std::vector<Hitbox>& boxes = next_.hitboxes;
   if (boxes.empty() || next_.path_of(boxes.back()) != path_) {
     boxes.push_back(
-        Hitbox{b, occlude, uint32_t(next_.hitbox_paths.size()), uint32_t(path_.size())});
+        Hitbox{b, occlude, covers, uint32_t(next_.hitbox_paths.size()), uint32_t(path_.size())});
     next_.hitbox_paths += path_;
   } else {
-    boxes.push_back(Hitbox{b, occlude, boxes.back().path_at, boxes.back().path_size});
+    boxes.push_back(Hitbox{b, occlude, covers, boxes.back().path_at, boxes.back().path_size});
   }
   return HitboxId(next_.hitboxes.size() - 1);
 }
@@ -270,10 +270,10 @@ void Window::set_key_context(KeyContext ctx) {
   next_.nodes[size_t(dispatch_stack_.back())].context = std::move(ctx);
 }
 
-void Window::set_focus(const FocusHandle& handle) {
+void Window::set_focus(const FocusHandle& handle, HitboxId hitbox) {
   int n = dispatch_stack_.back();
   next_.nodes[size_t(n)].focus = handle.id();
-  next_.focus_nodes.push_back(Frame::FocusNode{handle, n});
+  next_.focus_nodes.push_back(Frame::FocusNode{handle, n, hitbox});
 }
 
 void Window::add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn) {

@@ -198,3 +198,60 @@ TEST(KeepFocusWithin, APressOnAPanelsEmptySpaceLeavesTheFocusInside) {
 }
 
 }  // namespace
+
+// The focused element is in sight while the last frame drew some of it within the window and its
+// clips, and nothing that paints and stops the pointer lies over its middle: a dimmed backdrop
+// drawn after it hides it, a transparent catcher of presses does not, and a panel in the backdrop
+// is in sight over it.
+TEST(FocusInSight, WhatTheLastFrameShowsOfTheFocusedElement) {
+  headless::TestApp t;
+  const FocusHandle field = FocusHandle::create(), panel = FocusHandle::create(),
+                    clipped = FocusHandle::create(), never = FocusHandle::create();
+  enum class Over { Nothing, Catcher, Backdrop } over = Over::Nothing;
+  auto win = open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+    return AnyElement(
+        div()
+            .id("window")
+            .size_full()
+            .child(div().id("field").w(px(100)).h(px(30)).track_focus(field))
+            .child(div().id("clip").h(px(40)).overflow_hidden().child(
+                div().id("inner").mt(px(60)).h(px(20)).w(px(50)).track_focus(clipped)))
+            .when(over == Over::Catcher,
+                  [](Div d) { return std::move(d).child(div().absolute().inset(px(0)).occlude()); })
+            .when(over == Over::Backdrop, [&](Div d) {
+              return std::move(d).child(
+                  div()
+                      .absolute()
+                      .inset(px(0))
+                      .occlude()
+                      .bg(black().with_alpha(0.25f))
+                      .child(div().id("panel").w(px(200)).h(px(100)).track_focus(panel)));
+            }));
+  });
+  Window& w = win.window();
+  struct Case {
+    const char* name;
+    Over over;
+    const FocusHandle* focused;  // none: the window has no focus
+    bool in_sight;
+  } cases[] = {
+      {"a field with nothing over it", Over::Nothing, &field, true},
+      {"a field under a transparent catcher", Over::Catcher, &field, true},
+      {"a field under a dimmed backdrop", Over::Backdrop, &field, false},
+      {"the panel in the backdrop", Over::Backdrop, &panel, true},
+      {"an element its clip hides", Over::Nothing, &clipped, false},
+      {"an element no frame drew", Over::Nothing, &never, false},
+      {"no focus", Over::Nothing, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    over = c.over;
+    if (c.focused)
+      c.focused->focus(w);
+    else
+      w.blur();
+    w.refresh();
+    win.draw();
+    EXPECT_EQ(w.focus_in_sight(), c.in_sight);
+  }
+}

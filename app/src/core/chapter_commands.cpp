@@ -12,6 +12,12 @@ void close_chapter_list(Root& root, ui::Window& window) {
   root.view.chapter_mark.reset();
 }
 
+void close_chapter_list_without_chapters(Root& root) {
+  if (!root.model.chapters.empty()) return;
+  root.view.chapter_list_open = false;
+  root.view.chapter_mark.reset();
+}
+
 json::Value run_command(CommandFrame& f, command::JumpToChapter& c) {
   auto target = f.root.model.jump_to_chapter(c.chapter);
   if (!target) return error_result(std::move(target.error()));

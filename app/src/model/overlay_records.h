@@ -8,10 +8,10 @@
 
 namespace app {
 
-// In the order they are stacked, the lowest first.
+// In the order they are stacked, the lowest first. The palette lies over every other: opened from
+// one, it is what the person sees and what takes the keys, until it gives them back.
 enum class Overlay : std::uint8_t {
   Settings,
-  Palette,
   History,
   Shortcuts,
   Plugins,
@@ -21,6 +21,7 @@ enum class Overlay : std::uint8_t {
   Remote,
   Providers,
   Schedules,
+  Palette,
 };
 inline constexpr std::size_t kOverlayCount = 11;
 

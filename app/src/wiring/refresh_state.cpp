@@ -3,6 +3,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/changes_state.h"
+#include "app/src/core/chapter_commands.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/rail_state.h"
@@ -74,6 +75,7 @@ void refresh_features(Root& root) {
   follow_mcp_folder(root);
   refresh_browser_tab_infos(root);
   stop_dictation_on_session_change(root);
+  close_chapter_list_without_chapters(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -10,6 +10,8 @@
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/cards/card_focus.h"
+#include "app/src/views/composer/composer_field.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
@@ -34,6 +36,36 @@ std::string first_chars(const std::string& text, std::size_t n) {
   return text.substr(0, i);
 }
 
+// The element id, and control id, of a question's option.
+std::string option_control(std::size_t question, std::size_t option) {
+  return "question-" + std::to_string(question) + "-option-" + std::to_string(option);
+}
+
+// Escape leaves the field for the question's options, the chosen one or else the first, with the
+// ring around it: the person sees where the keys went, and Tab, Space and Enter go on from there.
+// A question without options hands them to the composer.
+void leave_other_field(Root& root, const std::string& request_id, std::size_t question,
+                       ui::Window& window, ui::Context<Root>& cx) {
+  const auto& pending = root.model.pending.question;
+  const auto& sheets = root.view.cards->answer_sheets;
+  const auto sheet = sheets.find(request_id);
+  if (!pending || pending->id != request_id || sheet == sheets.end() ||
+      question >= pending->questions.size())
+    return;
+  const auto& options = pending->questions[question].options;
+  if (options.empty()) return focus_composer_field(root, window);
+  const std::vector<std::string>& chosen = sheet->second.selections[question];
+  const auto at = std::ranges::find_if(options, [&](const auto& option) {
+    return std::ranges::find(chosen, option.label) != chosen.end();
+  });
+  const std::string option =
+      option_control(question, at == options.end() ? 0 : std::size_t(at - options.begin()));
+  *root.view.a11y->focus_ring_visible = true;
+  root.view.pending_focus = option;
+  root.model.focus.id = option;
+  cx.notify();
+}
+
 void on_other_field(Root& root, const std::string& request_id, std::size_t question, bool multiple,
                     const TextFieldEvent& event, ui::Window& window, ui::Context<Root>& cx) {
   auto& sheets = root.view.cards->answer_sheets;
@@ -46,10 +78,8 @@ void on_other_field(Root& root, const std::string& request_id, std::size_t quest
       cx.notify();
       break;
     case TextFieldEvent::Submitted: submit_question_answers(root, window, cx); break;
-    // Escape leaves the field for the card's options; rejecting is Skip's alone.
     case TextFieldEvent::Cancelled:
-      root.view.cards->question_focus.focus(window);
-      cx.notify();
+      leave_other_field(root, request_id, question, window, cx);
       break;
     case TextFieldEvent::PasteFailed:
       show_error_notice(root, "Could not paste: " + event.text, cx, kFailureNoticeTime);
@@ -168,8 +198,7 @@ std::vector<ui::AnyElement> question_rows(Root& root, const b::QuestionRequest& 
                        Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
         choose_question_option(r, id, q, label, multiple, w, cx);
       };
-      const std::string option_id =
-          "question-" + std::to_string(q) + "-option-" + std::to_string(i);
+      const std::string option_id = option_control(q, i);
       rows.push_back(accessible_control(
           ui::div()
               .id(option_id)

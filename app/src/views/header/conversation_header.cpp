@@ -171,7 +171,9 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
                                                 .text_color(failed ? c.danger : c.muted_text)
                                                 .child(ui::text(engine_status_text(root.model))));
                 })
-          .when(root.model.chapters.size() > 1,
+          // Opened by its key over a single chapter, the list still shows, under its toggle.
+          .when(root.model.chapters.size() > 1 ||
+                    (root.view.chapter_list_open && !root.model.chapters.empty()),
                 [&](ui::Div d) { return std::move(d).child(chapters_toggle(root, c, cx)); });
   for (const HeaderToggle& t : kToggles)
     std::move(right).child(accessible(

@@ -119,6 +119,7 @@ void open_history_session(Root& root, const std::string& session_id) {
 
 json::Value run_command(CommandFrame& f, command::OpenHistory&) {
   close_composer_popups(f);
+  close_palette_first(f);
   const bool was_open = f.root.model.overlays[Overlay::History];
   start_history_search(f.root, f.root.model.history.query, std::nullopt);
   show_history_field(f.root, !was_open, f.window, f.cx);
@@ -132,6 +133,7 @@ json::Value run_command(CommandFrame& f, command::CloseHistory&) {
 }
 
 json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
+  close_palette_first(f);
   const bool was_open = f.root.model.overlays[Overlay::History];
   // A waiting caller is answered once the hits are in the model.
   start_history_search(f.root, std::move(c.query), std::exchange(f.reply, std::nullopt));

@@ -26,27 +26,23 @@ constexpr Mask bits(O... o) {
 
 using enum Overlay;
 
-// What each opener closes before it opens. History and memory open over whatever is open.
-struct Opener {
-  bool closes_palette = true;
-  Mask closes = 0;
-};
-
-constexpr Opener opener_of(Overlay o) {
+// What each opener closes before it opens, beside the palette, which lies over every overlay and
+// so closes for each. History and memory open over whatever else is open.
+constexpr Mask closed_by(Overlay o) {
   switch (o) {
-    case Settings: return {true, bits(History, Shortcuts, Plugins, Schedules, Mcp)};
-    case Palette: return {false, 0};
-    case History: return {false, 0};
-    case Shortcuts: return {true, bits(History, Plugins, Schedules, Mcp)};
-    case Plugins: return {true, bits(History, Shortcuts, Schedules, Mcp)};
-    case Mcp: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Remote)};
-    case Memory: return {false, 0};
-    case Updates: return {true, bits(History, Shortcuts, Plugins)};
-    case Remote: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Mcp)};
-    case Providers: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Remote)};
-    case Schedules: return {true, bits(History, Shortcuts, Plugins, Mcp)};
+    case Settings: return bits(History, Shortcuts, Plugins, Schedules, Mcp);
+    case Palette: return 0;
+    case History: return 0;
+    case Shortcuts: return bits(History, Plugins, Schedules, Mcp);
+    case Plugins: return bits(History, Shortcuts, Schedules, Mcp);
+    case Mcp: return bits(History, Shortcuts, Plugins, Schedules, Updates, Remote);
+    case Memory: return 0;
+    case Updates: return bits(History, Shortcuts, Plugins);
+    case Remote: return bits(History, Shortcuts, Plugins, Schedules, Updates, Mcp);
+    case Providers: return bits(History, Shortcuts, Plugins, Schedules, Updates, Remote);
+    case Schedules: return bits(History, Shortcuts, Plugins, Mcp);
   }
-  return {};
+  return 0;
 }
 
 }  // namespace
@@ -105,17 +101,18 @@ bool close_overlay(Root& root, Overlay o) {
   return true;
 }
 
+void close_palette_first(CommandFrame& f) {
+  if (!overlay_open(f.root, Palette)) return;
+  RootCommand close = command::ClosePalette{};
+  (void)dispatch_in_frame(f, close);
+}
+
 void open_overlay(CommandFrame& f, Overlay o) {
   Root& root = f.root;
   if (o != Memory) close_composer_popups(f);
-  const Opener opener = opener_of(o);
-  if (opener.closes_palette && overlay_open(root, Palette)) {
-    RootCommand close = command::ClosePalette{};
-    (void)dispatch_in_frame(f, close);
-  }
+  close_palette_first(f);
   for (std::size_t i = 0; i < kOverlayCount; ++i)
-    if (opener.closes & bit(static_cast<Overlay>(i)) &&
-        close_overlay(root, static_cast<Overlay>(i)))
+    if (closed_by(o) & bit(static_cast<Overlay>(i)) && close_overlay(root, static_cast<Overlay>(i)))
       f.cx.notify();
   bool& open = root.model.overlays[o];
   if (o == Mcp) root.model.mcp_panel.error.reset();
@@ -130,10 +127,7 @@ void open_overlay(CommandFrame& f, Overlay o) {
 
 void close_overlays_over_the_view(CommandFrame& f) {
   Root& root = f.root;
-  if (overlay_open(root, Palette)) {
-    RootCommand close = command::ClosePalette{};
-    (void)dispatch_in_frame(f, close);
-  }
+  close_palette_first(f);
   for (std::size_t i = 0; i < kOverlayCount; ++i) {
     const auto o = static_cast<Overlay>(i);
     if (o != Palette && close_overlay(root, o)) f.cx.notify();

@@ -15,6 +15,8 @@ bool close_overlay(Root& root, Overlay overlay);
 // An opening closes the composer's suggestions, pickers, mode menu and usage popover and the
 // chapter list first; the overlay takes the keyboard from them, and gives it back to the composer.
 void close_composer_popups(CommandFrame& f);
+// An overlay opened while the palette is open would lie under it: the palette closes first.
+void close_palette_first(CommandFrame& f);
 // Closes what the overlay's opener closes, then opens it (staying open when it already is).
 void open_overlay(CommandFrame& f, Overlay overlay);
 // A command that changes what the window shows (a new session, another one opened) closes every

@@ -2,6 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/overlays/history_overlay.h"
+#include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
@@ -23,7 +25,6 @@ struct OverlayKeys {
 // clang-format off
 constexpr OverlayKeys kOverlayKeys[] = {
     {Overlay::Settings, "settings", "Settings"},
-    {Overlay::Palette, "palette", "Palette"},
     {Overlay::History, "history", "History"},
     {Overlay::Shortcuts, "shortcuts", "Shortcuts"},
     {Overlay::Plugins, "plugins", "Plugins"},
@@ -33,6 +34,7 @@ constexpr OverlayKeys kOverlayKeys[] = {
     {Overlay::Remote, "remote", "Remote"},
     {Overlay::Providers, "providers", "Providers"},
     {Overlay::Schedules, "schedules", "Schedules"},
+    {Overlay::Palette, "palette", "Palette"},
 };
 // clang-format on
 static_assert(std::size(kOverlayKeys) == kOverlayCount);
@@ -45,6 +47,9 @@ static_assert([] {
 // The element an opened overlay moves the keyboard to: its search field when it has one drawn,
 // else its own focus handle.
 ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
+  if (o == Overlay::Palette)
+    if (const PaletteField* field = palette_field(root, window.app()))
+      return field->field.read(window.app()).focus_handle;
   if (const auto& history = root.view.overlays.history.entity; o == Overlay::History && history)
     if (const auto& field = history->read(window.app()).field)
       return field->field.read(window.app()).focus_handle;
@@ -104,19 +109,19 @@ ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {
                           root.view.overlays.slot(overlay).focus);
 }
 
+void move_overlay_focus(Root& root, Overlay o, ui::Window& window) {
+  const auto move = std::exchange(root.view.overlays.slot(o).request, std::nullopt);
+  if (move == OverlayFocusMove::Take) take(root, o, window);
+  if (move == OverlayFocusMove::Restore) restore(root, o, window);
+}
+
 void apply_overlay_focus(Root& root, ui::Window& window) {
   for (const OverlayFocusMove move : {OverlayFocusMove::Restore, OverlayFocusMove::Take}) {
     for (std::size_t i = 0; i < kOverlayCount; ++i) {
       const auto o = static_cast<Overlay>(i);
       // The palette's moves were made at the start of the frame, before the entry it ran.
-      if (o == Overlay::Palette) continue;
-      OverlaySlot& slot = root.view.overlays.slots[i];
-      if (slot.request != move) continue;
-      slot.request.reset();
-      if (move == OverlayFocusMove::Take)
-        take(root, o, window);
-      else
-        restore(root, o, window);
+      if (o == Overlay::Palette || root.view.overlays.slots[i].request != move) continue;
+      move_overlay_focus(root, o, window);
     }
   }
 }

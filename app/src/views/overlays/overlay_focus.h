@@ -27,8 +27,12 @@ ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay);
 ui::Div overlay_keyboard(ui::Div panel, A11yRegistry& controls, Overlay overlay,
                          const ui::FocusHandle& focus);
 
+// The move the overlay's opening or closing asked for, if any: the opened overlay takes the
+// keyboard, remembering where it was; the closed one gives it back there while that element is
+// still drawn, else to the window (from the settings panel, to the composer).
+void move_overlay_focus(Root& root, Overlay o, ui::Window& window);
 // Every closing first, so that an opener that closed another overlay remembers the element the
-// keyboard had before either of them.
+// keyboard had before either of them; the palette's moves are made at the start of the frame.
 void apply_overlay_focus(Root& root, ui::Window& window);
 
 }  // namespace app

@@ -81,9 +81,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     entity.update(cx.app(), [&](X& x, auto&) { hand_over(x); });
     out.push_back(ui::AnyElement(entity));
   };
-  // Settings lies under the command palette.
   own(Settings, settings, [&](SettingsOverlay& s) { s.shown = settings_shown(root); });
-  if (hand_palette_view(root, cx)) out.push_back(ui::AnyElement(palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
   // A view of its own drawn while the root has something for it to show, handed that first.
@@ -101,6 +99,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
   if (hand_providers_view(root, providers, cx)) out.push_back(ui::AnyElement(providers));
   if (hand_schedules_view(root, schedules, cx)) out.push_back(ui::AnyElement(schedules));
+  // The palette opened from any of them lies over it, as it takes the keys.
+  if (hand_palette_view(root, cx)) out.push_back(ui::AnyElement(palette));
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/app_model.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -55,22 +56,18 @@ struct OnPaletteEvent : RootEventVisit {
     cx.notify();
   }
   void operator()(const PalettePasteFailed& e) const { show_notice(root, e.why, cx); }
+  // It lies over everything: where the keys went beneath it (F2's rename field, a pane), it
+  // closes, and leaves them there.
+  void operator()(const PaletteLeft&) const {
+    if (!overlay_open(root, Overlay::Palette)) return;
+    run_root_command(root, command::ClosePalette{}, window, cx);
+    OverlaySlot& slot = root.view.overlays.slot(Overlay::Palette);
+    slot.request.reset();
+    slot.saved.reset();
+  }
 };
 
 }  // namespace
-
-void apply_focus_transition(OverlaySlot& slot, const ui::FocusHandle& target,
-                            const ui::FocusHandle& fallback, ui::Window& window) {
-  const auto move = std::exchange(slot.request, std::nullopt);
-  if (move == OverlayFocusMove::Take) {
-    const std::optional<ui::FocusHandle> focused = window.focused();
-    if (focused && *focused != target) slot.saved = focused;
-    target.focus(window);
-  } else if (move == OverlayFocusMove::Restore) {
-    auto saved = std::exchange(slot.saved, std::nullopt);
-    (saved ? *saved : fallback).focus(window);
-  }
-}
 
 void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   PaletteState& state = root.model.palette;
@@ -152,20 +149,16 @@ void refilter_open_palette(Root& root) {
 }
 
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  OverlaySlot& focus = root.view.overlays.slot(Overlay::Palette);
-  const ui::FocusHandle& root_focus = root.view.composer.root_focus;
-  if (const PaletteField* field = palette_field(root, cx.app()))
-    apply_focus_transition(focus, field->field.read(cx.app()).focus_handle, root_focus, window);
-  else if (focus.request == OverlayFocusMove::Restore)
-    apply_focus_transition(focus, root_focus, root_focus, window);
+  move_overlay_focus(root, Overlay::Palette, window);
   if (auto pending = std::exchange(root.view.palette->pending, std::nullopt))
     (void)dispatch_command(root, std::move(*pending), window, cx);
 }
 
 const ui::Entity<PaletteOverlay>& palette_overlay(Root& root, ui::Window& window,
                                                   ui::Context<Root>& cx) {
-  return own_view(
-      root.view.overlays.palette, [&] { return PaletteOverlay{root.view.a11y}; },
+  return own_overlay_view(
+      root.view.overlays, Overlay::Palette, root.view.overlays.palette,
+      [&] { return PaletteOverlay{root.view.a11y}; },
       [](Root& r, const PaletteEvent& e, ui::Window& w, ui::Context<Root>& c) {
         std::visit(OnPaletteEvent{r, w, c}, e);
       },

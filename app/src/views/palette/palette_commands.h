@@ -9,14 +9,12 @@
 
 namespace ui {
 class App;
-class FocusHandle;
 template <class T>
 class Entity;
 }  // namespace ui
 
 namespace app {
 
-struct OverlaySlot;
 struct PaletteField;
 struct PaletteOverlay;
 
@@ -56,9 +54,5 @@ bool hand_palette_view(Root& root, ui::Context<Root>& cx);
 void refilter_open_palette(Root& root);
 // At the start of each frame: the palette's focus request, then its pending action.
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx);
-// Carries out a focus request: `target` takes the focus (what had it is remembered), or the
-// remembered element (else `fallback`) gets it back.
-void apply_focus_transition(OverlaySlot& slot, const ui::FocusHandle& target,
-                            const ui::FocusHandle& fallback, ui::Window& window);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -200,6 +201,10 @@ ui::AnyElement PaletteOverlay::render(ui::Window& window, Cx& cx) {
   std::vector<ui::AnyElement> children = list_children(state, c, cap, cx, selected_child);
   keep_selection_in_view(*this, state.selected == 0 ? 0 : selected_child, children.size(), window);
   auto keep = [](PaletteOverlay&, const auto&, ui::Window&, Cx& cx) { cx.stop_propagation(); };
+  if (!left)
+    left = cx.on_focus_out(focus, window, [](PaletteOverlay& o, ui::Window&, Cx& cx) {
+      if (o.field) cx.emit(PaletteEvent{PaletteLeft{}});
+    });
   const auto close = tells(PaletteDismissed{});
   ui::Div header =
       ui::div()
@@ -236,8 +241,6 @@ ui::AnyElement PaletteOverlay::render(ui::Window& window, Cx& cx) {
   ui::Div card =
       ui::div()
           .id("palette")
-          .key_context("Palette")
-          .keep_focus_within()
           .flex()
           .flex_col()
           .w(ui::px(672))
@@ -261,6 +264,7 @@ ui::AnyElement PaletteOverlay::render(ui::Window& window, Cx& cx) {
           .child(std::move(header))
           .child(std::move(list))
           .child(footer(c, cap));
+  card = overlay_keyboard(std::move(card), *controls, Overlay::Palette, focus);
   ui::Div backdrop = ui::div()
                          .id("palette-backdrop")
                          .absolute()

@@ -11,6 +11,7 @@
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/div.h"
 #include "ui/src/entity.h"
+#include "ui/src/focus.h"
 #include "ui/src/scroll.h"
 #include "ui/src/subscription.h"
 
@@ -55,9 +56,12 @@ struct PaletteRowEntered {
 struct PalettePasteFailed {
   std::string why;
 };
+// The keys went from the open palette to an element outside it (a key of the window focused
+// another field or a pane).
+struct PaletteLeft {};
 using PaletteEvent =
     std::variant<PaletteQueryTyped, PaletteStepped, PaletteConfirmed, PaletteDismissed,
-                 PaletteRowClicked, PaletteRowEntered, PalettePasteFailed>;
+                 PaletteRowClicked, PaletteRowEntered, PalettePasteFailed, PaletteLeft>;
 
 // The search field while the palette is open; dropping it ends its subscription.
 struct PaletteField {
@@ -70,6 +74,9 @@ struct PaletteOverlay {
 
   // The window's registry, where the close button is reached by the keyboard.
   std::shared_ptr<A11yRegistry> controls;
+  // The card's own: it holds the keyboard on the palette's layer, over any overlay beneath.
+  ui::FocusHandle focus = ui::FocusHandle::create();
+  std::optional<ui::Subscription> left;  // told when the keys leave the card
   std::optional<PaletteField> field;
   ui::ScrollHandle scroll;
   // The (child index, child count) the list last scrolled to.

@@ -54,11 +54,14 @@ std::optional<std::string> take_edit(Root& root, EditSlot slot, ui::Window& wind
   auto taken = std::exchange(root.sessions.*slot, std::nullopt);
   if (!taken) return std::nullopt;
   std::string id = taken->session_id;
+  // With its field gone the keyboard goes back to the window, whose keys would else reach nothing;
+  // where it went on by itself (Ctrl+K gave it to the palette), it stays there.
+  if (taken->field.read(cx.app()).focus_handle.contains_focused(window)) {
+    window.blur();
+    root.view.composer.root_focus_requested = true;
+  }
   auto held = std::make_shared<SessionFieldEdit>(std::move(*taken));
   cx.defer([held](Root&, ui::Context<Root>&) {});
-  window.blur();
-  // With its field gone the keyboard goes back to the window, whose keys would else reach nothing.
-  root.view.composer.root_focus_requested = true;
   return id;
 }
 

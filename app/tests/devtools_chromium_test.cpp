@@ -5,8 +5,10 @@
 // cannot reach; cannot move a page a script holds, whose page process then ends with its tab, nor
 // one whose new address's server does not answer, here or behind a redirect, where the navigation
 // is stopped, and is answered then even when the page process says nothing; sees the tab follow
-// the later of two navigates; and follows the windows a page opens into tabs of their own. The
-// agent's picture of a scrolled page is of what is in view.
+// the later of two navigates; navigates a tab opened behind as a shown one; is told that a
+// navigation whose document the page process took may still go on, and hears of it when it goes;
+// hears a spinning page's script named whatever answered the document; and follows the windows a
+// page opens into tabs of their own. The agent's picture of a scrolled page is of what is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"

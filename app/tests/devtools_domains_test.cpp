@@ -464,13 +464,6 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
 // its target then name, and the tab shown stays shown; a navigate of a tab not shown makes its
 // page blank too, and goes to the new address once the page has shown that.
 TEST_F(DevToolsDomains, ACallThatNeedsAPageMakesOneForATabNotShown) {
-  std::vector<std::pair<std::uint64_t, std::string>> made;
-  root.browser->make_page =
-      [&](std::uint64_t tab,
-          const std::string& url) -> std::expected<app::PageHandle, std::string> {
-    made.emplace_back(tab, url);
-    return std::make_shared<app::BrowserPage>(layer);
-  };
   layer->evaluate = [](const apptest::ScriptCall& call) {
     if (!call.expression.starts_with("(() => { const d = document.documentElement;"))
       return apptest::AnsweringPageLayer::string_result(
@@ -597,6 +590,24 @@ class DevToolsPageWaits : public apptest::DevToolsRequestFixture<apptest::FakePa
     return fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
                        tab_id());
   }
+  // The answer of a navigate that the page took.
+  std::string taken() const {
+    return fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
+                       root.browser->current_tab);
+  }
+  // The current tab's page shows a new document, as the page process tells it.
+  void shows(const std::string& url) {
+    app::handle_app_message(root, app::page_event_message(root.browser->current_tab,
+                                                          app::PageEventKind::LoadStarted, url));
+  }
+  // The endpoint's clock from now on: the steady clock's now, and as much later as the test
+  // skips.
+  std::shared_ptr<std::chrono::steady_clock::duration> skip_clock() {
+    auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
+    const auto start = std::chrono::steady_clock::now();
+    root.devtools->clock = [start, skipped] { return start + *skipped; };
+    return skipped;
+  }
 };
 
 TEST_F(DevToolsPageWaits, ANavigationIsAnsweredOnceThePageTakesTheAddressOrSaysWhyNot) {
@@ -662,9 +673,7 @@ TEST_F(DevToolsPageWaits, ANavigationIsAnsweredOnceThePageTakesTheAddressOrSaysW
 TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePageProcessSays) {
   make_page();
   const std::string s = attach();
-  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
-  const auto start = std::chrono::steady_clock::now();
-  root.devtools->clock = [start, skipped] { return start + *skipped; };
+  const auto skipped = skip_clock();
   auto calls_of = [&](std::string_view method) {
     return std::ranges::count_if(layer->pending, [&](const auto& p) { return p.first == method; });
   };
@@ -692,13 +701,10 @@ TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePa
   EXPECT_EQ(calls_of("Page.navigate"), 2) << "the page process was asked for e.test once";
   answer("Page.navigate", "{}");
   answer("Page.navigate", "{}");
-  app::handle_app_message(
-      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
-                                    "http://e.test/"));
-  const auto taken = without_session(sent(), s);
-  ASSERT_FALSE(taken.empty());
-  EXPECT_EQ(taken[0], fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})",
-                                  tab_id(), root.browser->current_tab));
+  shows("http://e.test/");
+  const auto told = without_session(sent(), s);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0], taken());
   EXPECT_EQ(root.model.browser->url, "http://e.test/");
 }
 
@@ -709,9 +715,7 @@ TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePa
 TEST_F(DevToolsPageWaits, TheAnswerAtTheLimitSaysWhetherTheNavigationMayStillGo) {
   make_page();
   const std::string s = attach();
-  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
-  const auto start = std::chrono::steady_clock::now();
-  root.devtools->clock = [start, skipped] { return start + *skipped; };
+  const auto skipped = skip_clock();
   enum class Step { Taken, Aborted, Stopped, StopRefused, Limit, Grace, Shown };
   enum class Told { Taken, DidNotLeave, MayGoOn };
   struct Case {
@@ -751,11 +755,7 @@ TEST_F(DevToolsPageWaits, TheAnswerAtTheLimitSaysWhetherTheNavigationMayStillGo)
         case StopRefused: answer("Page.stopLoading", "error Not attached to an active page"); break;
         case Limit: *skipped = base + std::chrono::seconds(10); break;
         case Grace: *skipped = base + std::chrono::seconds(11); break;
-        case Shown:
-          app::handle_app_message(root,
-                                  app::page_event_message(root.browser->current_tab,
-                                                          app::PageEventKind::LoadStarted, url));
-          break;
+        case Shown: shows(url); break;
       }
       post_later();
       for (std::string& m : without_session(sent(), s)) told.push_back(std::move(m));
@@ -766,8 +766,7 @@ TEST_F(DevToolsPageWaits, TheAnswerAtTheLimitSaysWhetherTheNavigationMayStillGo)
         url);
     const std::string answer_told =
         c.told == Told::Taken
-            ? fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
-                          root.browser->current_tab)
+            ? taken()
             : fmt::format(R"({{"id":9,"error":{{"code":-32000,"message":"{}{}"}}}})", script,
                           c.told == Told::MayGoOn
                               ? "; the navigation could not be stopped and may still go on"
@@ -787,8 +786,7 @@ TEST_F(DevToolsPageWaits, TheAnswerAtTheLimitSaysWhetherTheNavigationMayStillGo)
     EXPECT_EQ(root.model.browser->url, before.url) << c.what << ": the tab stays on its page";
     if (c.told != Told::MayGoOn) continue;
     // It went after all: the tab follows, and the client hears of it as of any navigation.
-    app::handle_app_message(root, app::page_event_message(root.browser->current_tab,
-                                                          app::PageEventKind::LoadStarted, url));
+    shows(url);
     const auto later_told = without_session(sent(), s);
     ASSERT_EQ(later_told.size(), 2u) << c.what << ": " << ::testing::PrintToString(later_told);
     EXPECT_EQ(later_told[0], started()) << c.what;
@@ -808,29 +806,17 @@ TEST_F(DevToolsPageWaits, TheBlankDocumentAPageBeganWithAnswersNoNavigation) {
     page_event(fmt::format(R"({{"type":"{}","url":"about:blank"}})", type));
   for (const std::string& m : without_session(sent(), s))
     EXPECT_FALSE(m.starts_with(R"({"id":9,)")) << m;
-  app::handle_app_message(
-      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
-                                    "http://d.test/"));
-  const auto taken = without_session(sent(), s);
-  ASSERT_FALSE(taken.empty());
-  EXPECT_EQ(taken[0], fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})",
-                                  tab_id(), root.browser->current_tab));
+  shows("http://d.test/");
+  const auto told = without_session(sent(), s);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0], taken());
 }
 
 // A tab with no page (one opened behind) has its page made blank, and the client's navigation goes
 // once that page has shown its blank document, within the limit from the client's call; a newer
 // navigate meanwhile takes the older's place.
 TEST_F(DevToolsPageWaits, ANavigationOfATabWithoutAPageGoesOnceItsBlankPageShows) {
-  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
-  const auto start = std::chrono::steady_clock::now();
-  root.devtools->clock = [start, skipped] { return start + *skipped; };
-  std::vector<std::pair<std::uint64_t, std::string>> made;
-  root.browser->make_page =
-      [&](std::uint64_t tab,
-          const std::string& url) -> std::expected<app::PageHandle, std::string> {
-    made.emplace_back(tab, url);
-    return std::make_shared<app::BrowserPage>(layer);
-  };
+  const auto skipped = skip_clock();
   auto behind = [&] {
     request(R"({"id":4,"method":"Target.createTarget","params":{"background":true}})");
     return *app::parse_target_id(

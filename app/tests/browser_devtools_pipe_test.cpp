@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -44,9 +45,14 @@ class FakePeer {
     thread_.join();
   }
   platform::UniqueFd take_end() { return platform::UniqueFd(theirs_); }
-  void send(const json::Value& message) {
-    std::string text = json::write(message);
-    text.push_back('\0');
+  void send(const json::Value& message) { send_together({message}); }
+  // In one write, so that the application reads them at once.
+  void send_together(const std::vector<json::Value>& messages) {
+    std::string text;
+    for (const json::Value& m : messages) {
+      text += json::write(m);
+      text.push_back('\0');
+    }
     std::lock_guard lock(write_);
     (void)::send(ours_.get(), text.data(), text.size(), MSG_NOSIGNAL);
   }
@@ -359,6 +365,43 @@ TEST_F(DevToolsPipeTest, DialogsAndOpenedWindowsAreToldAndAClosedPageEndsItsWork
   EXPECT_EQ(closed, (std::vector<std::string>{"T3", "T1"}));
 }
 
+// A page taken on blank is told as it stands; a new document that came in the same breath is newer
+// than that, and what was told of the blank one does not follow it.
+TEST_F(DevToolsPipeTest, WhatABlankPageHeldGivesWayToTheDocumentThatCameWithIt) {
+  start([](const json::Value& request) -> std::vector<json::Value> {
+    const json::Value* e = request.pointer("/params/expression");
+    if (method_of(request) == "Runtime.evaluate" && e &&
+        e->as_string().starts_with("[location.href"))
+      return {};
+    return browser_like(request);
+  });
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "about:blank");
+  std::optional<json::Value> asked;
+  ASSERT_TRUE(pump_until([&] {
+    for (const json::Value& m : peer_->received()) {
+      const json::Value* e = m.pointer("/params/expression");
+      if (e && e->as_string().starts_with("[location.href")) asked = m;
+    }
+    return asked.has_value();
+  }));
+  events_.clear();
+  peer_->send_together(
+      {reply(*asked,
+             parse(R"({"result":{"type":"object","value":["about:blank","complete",""]}})")),
+       parse(R"({"method":"Page.frameNavigated","sessionId":"S1","params":{"frame":
+           {"id":"T1","url":"http://127.0.0.1:1/b"}}})")});
+  // Both are read before anything is pumped: the peer's end comes after them.
+  peer_->close();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!browser_->ended() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(browser_->ended());
+  ASSERT_TRUE(pump_until([&] { return !events_.empty(); }));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{R"(7 {"type":"loading","url":"http://127.0.0.1:1/b"})",
+                                      R"(0 {"type":"ended"})"}));
+}
+
 TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {
   start([](const json::Value&) { return std::vector<json::Value>{}; });
   std::vector<std::string> errors;
@@ -379,8 +422,11 @@ TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce
 
 // Whether a page's document waits for its server, as the page process tells of the navigation
 // under way in whatever order: a redirect's next hop waits for its own server, headers that name
-// no type wait for the body the page process tells the type from, an answer may be told before
-// its request, and a new navigation leaves what an earlier one waited for.
+// no type wait for the body the page process tells the type from, a 304 lets it take the copy it
+// kept, an answer may be told before its request, and a new navigation leaves what an earlier one
+// waited for. Beside it, whether the page process took a document the page has not shown: it
+// keeps it through a later navigation, and while no one follows, until the page shows a document
+// or stops loading.
 TEST_F(DevToolsPipeTest, TheDocumentRequestOfTheNavigationUnderWayIsFollowedToItsServer) {
   start(browser_like);
   constexpr std::string_view kSent =
@@ -412,6 +458,17 @@ TEST_F(DevToolsPipeTest, TheDocumentRequestOfTheNavigationUnderWayIsFollowedToIt
   constexpr std::string_view kStartedHere =
       R"({"method":"Page.frameStartedNavigating","sessionId":"S1","params":{"frameId":"T1",
       "url":"http://a.test/","loaderId":"L1","navigationType":"differentDocument"}})";
+  constexpr std::string_view kNotModified =
+      R"({"method":"Network.responseReceivedExtraInfo","sessionId":"S1","params":
+      {"requestId":"L1","statusCode":304,"headers":{"ETag":"\"same\"","Content-Length":"0"}}})";
+  constexpr std::string_view kLaterSent =
+      R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L2",
+      "loaderId":"L2","type":"Document","frameId":"T1","request":{"url":"http://c.test/"}}})";
+  constexpr std::string_view kShown =
+      R"({"method":"Page.frameNavigated","sessionId":"S1","params":{"frame":{"id":"T1",
+      "loaderId":"L1","url":"http://a.test/"},"type":"Navigation"}})";
+  constexpr std::string_view kStoppedLoading =
+      R"({"method":"Page.frameStoppedLoading","sessionId":"S1","params":{"frameId":"T1"}})";
   constexpr std::string_view kStepInDocument =
       R"({"method":"Page.frameStartedNavigating","sessionId":"S1","params":{"frameId":"T1",
       "url":"http://a.test/#b","loaderId":"L0","navigationType":"sameDocument"}})";
@@ -419,21 +476,33 @@ TEST_F(DevToolsPipeTest, TheDocumentRequestOfTheNavigationUnderWayIsFollowedToIt
     std::string_view what;
     std::vector<std::string_view> told;
     bool waits;
+    bool taken = false;
   };
   const Case cases[] = {
       {"sent", {kSent}, true},
-      {"answered", {kSent, kReceived}, false},
+      {"answered", {kSent, kReceived}, false, true},
       {"failed", {kSent, kFailed}, false},
       {"redirected, the redirect told after its hop", {kSent, kRedirected, kRedirectAnswer}, true},
       {"redirected, the redirect told before its hop", {kSent, kRedirectAnswer, kRedirected}, true},
       {"redirected and answered", {kSent, kRedirectAnswer, kRedirected, kTypedHeaders}, false},
       {"headers naming the type", {kSent, kTypedHeaders}, false},
       {"headers naming no type", {kSent, kUntypedHeaders}, true},
-      {"headers naming no type, then the document", {kSent, kUntypedHeaders, kReceived}, false},
+      {"headers naming no type, then the document",
+       {kSent, kUntypedHeaders, kReceived},
+       false,
+       true},
+      {"not modified", {kSent, kNotModified}, false},
       {"answered before it was told sent", {kTypedHeaders, kSent}, false},
       {"sent by an earlier navigation", {kSent, kNewNavigation}, false},
       {"sent, then a step within the document", {kSent, kStepInDocument}, true},
       {"sent, then told started", {kSent, kStartedHere}, true},
+      {"taken, then a later navigation sent",
+       {kSent, kReceived, kNewNavigation, kLaterSent},
+       true,
+       true},
+      {"taken, then shown", {kSent, kReceived, kShown}, false},
+      {"taken, then stopped loading", {kSent, kReceived, kStoppedLoading}, false},
+      {"taken, then failed", {kSent, kReceived, kFailed}, false},
   };
   std::uint64_t tab = 0;
   for (const Case& c : cases) {
@@ -445,10 +514,14 @@ TEST_F(DevToolsPipeTest, TheDocumentRequestOfTheNavigationUnderWayIsFollowedToIt
     events_.clear();
     peer_->send(parse(R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":
         {"name":"quelvarineTitle","payload":"Told"}})"));
-    ASSERT_TRUE(pump_until([&] { return !events_.empty(); })) << c.what;
+    ASSERT_TRUE(pump_until([&] {
+      return std::ranges::any_of(events_, [](const std::string& e) { return e.contains("Told"); });
+    })) << c.what;
     EXPECT_EQ(page->document_waits_for_server(), c.waits) << c.what;
+    EXPECT_EQ(page->holds_taken_document(), c.taken) << c.what;
     page->follow_document_request(false);
     EXPECT_FALSE(page->document_waits_for_server()) << c.what << ", no longer followed";
+    EXPECT_EQ(page->holds_taken_document(), c.taken) << c.what << ", no longer followed";
     page.reset();
     ASSERT_TRUE(pump_until([] { return true; }));
   }

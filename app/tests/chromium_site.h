@@ -3,7 +3,9 @@
 // page process started as this user may start it, and a loopback site of a few pages ("/" and
 // "/second", or pages by path) served while the site lives, some of them held: their server
 // takes the request and answers only once the test releases them, or sends its headers at once,
-// naming no type, and the body only then. Others send the browser elsewhere at once.
+// naming no type, and the body only then. Others send the browser elsewhere at once, or are kept by
+// the browser: fresh for an hour, or carrying a validator that the server answers "304 Not
+// Modified" when the browser asks again.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
@@ -51,6 +53,10 @@ struct SitePlan {
   std::set<std::string> held_bodies;
   // Paths answered at once with a redirect to the address.
   std::map<std::string, std::string> redirects;
+  // Those the browser's cache answers again for an hour without asking.
+  std::set<std::string> cached;
+  // Those the browser asks again for each time, with the validator they carry: answered 304.
+  std::set<std::string> revalidated;
 };
 
 class LoopbackSite {
@@ -58,7 +64,7 @@ class LoopbackSite {
   LoopbackSite(std::string first, std::string second)
       : LoopbackSite({{"/", std::move(first)}, {"/second", std::move(second)}}) {}
   explicit LoopbackSite(std::map<std::string, std::string> pages, std::set<std::string> held = {})
-      : LoopbackSite(SitePlan{std::move(pages), std::move(held), {}, {}}) {}
+      : LoopbackSite(SitePlan{.pages = std::move(pages), .held = std::move(held)}) {}
   explicit LoopbackSite(SitePlan plan) {
     for (auto& [path, html] : plan.pages) {
       if (plan.held_bodies.contains(path)) {
@@ -74,15 +80,27 @@ class LoopbackSite {
         });
         continue;
       }
-      server_.Get(path, [this, html, hold = plan.held.contains(path)](const httplib::Request&,
-                                                                      httplib::Response& r) {
-        ++requests_;
-        if (hold) {
-          hold_count();
-          wait_for_release();
-        }
-        r.set_content(html, "text/html");
-      });
+      server_.Get(path,
+                  [this, html, hold = plan.held.contains(path), cached = plan.cached.contains(path),
+                   revalidated = plan.revalidated.contains(path)](const httplib::Request& request,
+                                                                  httplib::Response& r) {
+                    ++requests_;
+                    if (hold) {
+                      hold_count();
+                      wait_for_release();
+                    }
+                    if (cached) r.set_header("Cache-Control", "max-age=3600");
+                    if (revalidated) {
+                      r.set_header("Cache-Control", "no-cache");
+                      r.set_header("ETag", "\"same\"");
+                      if (request.get_header_value("If-None-Match") == "\"same\"") {
+                        ++not_modified_;
+                        r.status = 304;
+                        return;
+                      }
+                    }
+                    r.set_content(html, "text/html");
+                  });
     }
     for (auto& [path, to] : plan.redirects)
       server_.Get(path, [this, to](const httplib::Request&, httplib::Response& r) {
@@ -104,6 +122,8 @@ class LoopbackSite {
   const std::string& url() const { return url_; }
   // How many pages were asked for so far.
   std::size_t requests() const { return requests_.load(); }
+  // How many requests were answered "304 Not Modified".
+  std::size_t not_modified() const { return not_modified_.load(); }
   // How many requests for held pages (or bodies) came so far, answered or not.
   std::size_t held_requests() const {
     std::lock_guard lock(mutex_);
@@ -129,6 +149,7 @@ class LoopbackSite {
   }
 
   std::atomic<std::size_t> requests_{0};
+  std::atomic<std::size_t> not_modified_{0};
   mutable std::mutex mutex_;
   std::condition_variable released_cv_;
   std::size_t held_requests_ = 0;

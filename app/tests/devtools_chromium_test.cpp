@@ -5,8 +5,10 @@
 // cannot reach; cannot move a page a script holds, whose page process then ends with its tab, nor
 // one whose new address's server does not answer, here or behind a redirect, where the navigation
 // is stopped, and is answered then even when the page process says nothing; sees the tab follow
-// the later of two navigates; and follows the windows a page opens into tabs of their own. The
-// agent's picture of a scrolled page is of what is in view.
+// the later of two navigates; navigates a tab opened behind as a shown one; is told that a
+// navigation whose document the page process took may still go on, and hears of it when it goes;
+// hears a spinning page's script named whatever answered the document; and follows the windows a
+// page opens into tabs of their own. The agent's picture of a scrolled page is of what is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -54,6 +56,11 @@ int closed_port() {
   (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
   ::close(fd);
   return ntohs(a.sin_port);
+}
+
+// What a navigate's answer adds when the page process could not stop the navigation.
+std::string may_go_on(const std::string& held) {
+  return held + "; the navigation could not be stopped and may still go on";
 }
 
 // The processes below `root` that draw pages, with the processor time each has used so far.
@@ -195,7 +202,7 @@ class DevToolsChromium : public ::testing::Test {
     }
   };
   TabPlace place_of(std::uint64_t tab) {
-    const auto& s = root.model.browser;
+    const app::BrowserState* s = app::browser_tab_model(root, tab);
     const auto info =
         client_->ask("Target.getTargetInfo", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
     return {s ? s->url : "", s ? s->title : "", s ? s->status : "",
@@ -209,11 +216,27 @@ class DevToolsChromium : public ::testing::Test {
   // Once the site holds the request for the tab's next document and the page process has told
   // of it.
   bool document_held_by(const apptest::LoopbackSite& site) {
+    return document_held_by(site, root.browser->current_tab);
+  }
+  bool document_held_by(const apptest::LoopbackSite& site, std::uint64_t tab) {
     return until([&] {
-      return site.held_requests() == 1 &&
-             root.browser->current_page->layer->document_waits_for_server();
+      const app::PageHandle page = app::browser_page_of_tab(root, tab);
+      return site.held_requests() == 1 && page && page->layer->document_waits_for_server();
     });
   }
+  // Once the page process has the document of the tab's navigation, which the page has not shown.
+  bool document_taken(std::uint64_t tab) {
+    return until([&] {
+      const app::PageHandle page = app::browser_page_of_tab(root, tab);
+      return page && page->layer->holds_taken_document();
+    });
+  }
+  // The endpoint's clock stands still from now on, and moves only by `pass`.
+  void freeze() {
+    frozen_ = Clock::now();
+    root.devtools->clock = [this] { return frozen_; };
+  }
+  void pass(Clock::duration d) { frozen_ += d; }
   std::optional<json::Value> evaluate(const std::string& session, std::string_view expression) {
     json::Value params = json::Value::object();
     params.set("expression", std::string(expression));
@@ -228,6 +251,7 @@ class DevToolsChromium : public ::testing::Test {
   std::vector<std::pair<Clock::time_point, app::AppMessage>> later_;
   // How far a test has moved the endpoint's clock past the steady clock.
   Clock::duration skipped_{};
+  Clock::time_point frozen_;
   std::optional<apptest::DevToolsClient> socket_;
   std::optional<apptest::ProtocolClient> client_;
 };
@@ -342,11 +366,12 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
   const pid_t spinner = busy_page_drawer();
   ASSERT_NE(spinner, 0);
 
+  // Its process has the new document already, which no stop takes back.
   const auto held = go(served.url() + "/second");
   EXPECT_EQ(apptest::text_at(held, "/error/message"),
-            fmt::format("the page did not leave for {}/second: it has not answered for 10 s (a "
-                        "script of its own may be running without end)",
-                        served.url()))
+            may_go_on(fmt::format("the page did not leave for {}/second: it has not answered for "
+                                  "10 s (a script of its own may be running without end)",
+                                  served.url())))
       << (held ? json::write(*held) : "");
   EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
   EXPECT_EQ(root.model.browser->title, "Calm");
@@ -479,9 +504,11 @@ TEST_F(DevToolsChromium, TheScreenshotToolShowsThePartOfAScrolledPageInView) {
 }
 
 // Whatever holds a page, a client's navigate of it is answered within its limit from the call,
-// saying what holds the page: here a page that shows alert after alert, and the agent's navigate
-// tool is bounded the same way and says the same. Below, a page that asks before it is left and
-// then spins, whose page process does not answer even the first navigate.
+// saying what holds the page: here a page that shows alert after alert, whose process takes the
+// new document, which the page would show once its alerts end, so that the navigation may still
+// go on; the agent's navigate tool is bounded the same way and says what holds the page. Below, a
+// page that asks before it is left and then spins, whose page process does not answer even the
+// first navigate.
 TEST_F(DevToolsChromium, ANavigateOfAHeldPageIsAnsweredWithinItsLimitSayingWhatHoldsIt) {
   const apptest::LoopbackSite served("<title>Nag</title><p>Nag</p>",
                                      "<title>Second</title><p>Two</p>");
@@ -497,7 +524,7 @@ TEST_F(DevToolsChromium, ANavigateOfAHeldPageIsAnsweredWithinItsLimitSayingWhatH
   for (int i = 0; i < 2; ++i) {
     const auto held = go(served.url() + "/second");
     EXPECT_EQ(apptest::text_at(held, "/error/message"),
-              "the page is showing a dialog (alert \"Again\"); answer it first")
+              may_go_on("the page is showing a dialog (alert \"Again\"); answer it first"))
         << "navigate " << i << ": " << (held ? json::write(*held) : "no answer");
   }
   EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
@@ -559,14 +586,12 @@ std::string port_of(const apptest::LoopbackSite& site) {
 // once the servers answer at last, the tab is still on its page.
 TEST_F(DevToolsChromium, ANavigateWhoseDocumentWaitsForAServerElsewhereStopsSayingSo) {
   apptest::LoopbackSite slow({{"/slow", "<title>Slow</title><p>Slow</p>"}}, {"/slow"});
-  apptest::LoopbackSite typeless(
-      apptest::SitePlan{{{"/late", "<title>Late</title><p>Late</p>"}}, {}, {"/late"}, {}});
-  apptest::LoopbackSite served(
-      apptest::SitePlan{{{"/", std::string(kCalm)}},
-                        {},
-                        {},
-                        {{"/port", slow.url() + "/slow"},
-                         {"/host", fmt::format("http://localhost:{}/slow", port_of(slow))}}});
+  apptest::LoopbackSite typeless(apptest::SitePlan{
+      .pages = {{"/late", "<title>Late</title><p>Late</p>"}}, .held_bodies = {"/late"}});
+  apptest::LoopbackSite served(apptest::SitePlan{
+      .pages = {{"/", std::string(kCalm)}},
+      .redirects = {{"/port", slow.url() + "/slow"},
+                    {"/host", fmt::format("http://localhost:{}/slow", port_of(slow))}}});
   ASSERT_TRUE(show(served.url() + "/", "Calm"));
   const std::uint64_t tab = root.browser->current_tab;
   const std::string session = attach(tab);
@@ -644,7 +669,8 @@ TEST_F(DevToolsChromium, TwoNavigatesAtOnceAreAnsweredAsTheTabFollowsThem) {
 }
 
 // A page whose script never ends, from before its load has ended, is left twice: each time the
-// answer says a script holds it, though the server of the address answered at once.
+// answer says a script holds it, though the server of the address answered at once, and that the
+// navigation, which its process took, may still go on.
 TEST_F(DevToolsChromium, ANavigateFromAPageThatSpinsBeforeItHasLoadedNamesItsScript) {
   const apptest::LoopbackSite served(
       {{"/",
@@ -666,14 +692,14 @@ TEST_F(DevToolsChromium, ANavigateFromAPageThatSpinsBeforeItHasLoadedNamesItsScr
   for (int i = 0; i < 2; ++i) {
     const auto held =
         client_->ask("Page.navigate", fmt::format(R"({{"url":"{}"}})", second), session, 60s);
-    EXPECT_EQ(apptest::text_at(held, "/error/message"), script_text(second))
+    EXPECT_EQ(apptest::text_at(held, "/error/message"), may_go_on(script_text(second)))
         << "navigate " << i << ": " << (held ? json::write(*held) : "no answer");
   }
   EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
 }
 
 // A navigate stopped at its limit is answered then, whatever the page process does: here it
-// answers nothing at all, not even that it stopped the navigation.
+// answers nothing at all, not even that it stopped the navigation, which may then still go on.
 TEST_F(DevToolsChromium, ANavigateIsAnsweredAtItsLimitWhenThePageProcessSaysNothing) {
   apptest::LoopbackSite served({{"/", std::string(kCalm)}, {"/slow", "<title>Slow</title>"}},
                                {"/slow"});
@@ -696,7 +722,7 @@ TEST_F(DevToolsChromium, ANavigateIsAnsweredAtItsLimitWhenThePageProcessSaysNoth
     const Resumed resumed{chromium};
     skipped_ = 10s;
     const auto held = client_->answer(go);
-    EXPECT_EQ(apptest::text_at(held, "/error/message"), server_text(slow))
+    EXPECT_EQ(apptest::text_at(held, "/error/message"), may_go_on(server_text(slow)))
         << (held ? json::write(*held) : "no answer");
     EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
     EXPECT_EQ(root.model.browser->status, "loaded");
@@ -706,5 +732,149 @@ TEST_F(DevToolsChromium, ANavigateIsAnsweredAtItsLimitWhenThePageProcessSaysNoth
   EXPECT_EQ(page_place(session), "/ Calm");
   served.release();
   EXPECT_EQ(page_place(session), "/ Calm");
+  EXPECT_EQ(place_of(tab), (TabPlace{served.url() + "/", "Calm", "loaded", served.url() + "/"}));
+}
+
+// A tab opened behind, with no page yet, is navigated as a shown tab is: its page is made, blank,
+// and the navigate is answered within its limit from the call, saying where the tab is; what the
+// client asks of the tab next is answered from there while the server still holds the request.
+TEST_F(DevToolsChromium, ANavigateOfATabOpenedBehindIsAnsweredWithinItsLimit) {
+  apptest::LoopbackSite served({{"/", std::string(kCalm)}, {"/slow", "<title>Slow</title>"}},
+                               {"/slow"});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const auto created =
+      client_->ask("Target.createTarget", R"({"url":"about:blank","background":true})");
+  const auto tab = app::parse_target_id(apptest::text_at(created, "/result/targetId"));
+  ASSERT_TRUE(tab) << (created ? json::write(*created) : "no answer");
+  ASSERT_NE(*tab, root.browser->current_tab) << "the tab is behind";
+  const std::string session = attach(*tab);
+  freeze();
+  const std::string slow = served.url() + "/slow";
+  const std::uint64_t go =
+      client_->send("Page.navigate", fmt::format(R"({{"url":"{}"}})", slow), session);
+  ASSERT_TRUE(document_held_by(served, *tab));
+  pass(10s);
+  const auto held = client_->answer(go);
+  EXPECT_EQ(apptest::text_at(held, "/error/message"), server_text(slow))
+      << (held ? json::write(*held) : "no answer");
+  const TabPlace blank{"about:blank", "", "loaded", "about:blank"};
+  EXPECT_EQ(place_of(*tab), blank) << "the tab stays on its blank page";
+  EXPECT_EQ(page_place(session), "blank ");
+  served.release();
+  EXPECT_EQ(page_place(session), "blank ");
+  EXPECT_EQ(place_of(*tab), blank);
+}
+
+// A page whose script holds it (here a request of its own that its server holds) takes the
+// document of a navigation away, and no stop takes that back: the navigate is answered as taken
+// when the page shows the document within a second of the limit, else it is told that the
+// navigation may still go on; once the page goes, the client hears of it as of any navigation,
+// and the tab, the pane and the target list follow.
+TEST_F(DevToolsChromium, ANavigateThatCannotBeStoppedIsAnsweredWithWhatThePageDoes) {
+  struct Case {
+    std::string_view what;
+    bool shown_within_the_second;
+  };
+  for (const Case c : {Case{"let go within the second", true}, Case{"held past it", false}}) {
+    apptest::LoopbackSite served({{"/", std::string(kCalm)},
+                                  {"/second", "<title>Second</title><p>Two</p>"},
+                                  {"/hold", "held"}},
+                                 {"/hold"});
+    ASSERT_TRUE(show(served.url() + "/", "Calm")) << c.what;
+    const std::uint64_t tab = root.browser->current_tab;
+    const std::string session = attach(tab);
+    freeze();
+    ASSERT_TRUE(evaluate(session,
+                         "setTimeout(() => { const x = new XMLHttpRequest(); x.open('GET', "
+                         "'/hold', false); x.send() }, 0); 1"));
+    ASSERT_TRUE(until([&] { return served.held_requests() == 1; })) << c.what;
+    const std::string second = served.url() + "/second";
+    const std::uint64_t go =
+        client_->send("Page.navigate", fmt::format(R"({{"url":"{}"}})", second), session);
+    ASSERT_TRUE(document_taken(tab)) << c.what;
+    pass(10s);
+    const TabPlace home{served.url() + "/", "Calm", "loaded", served.url() + "/"};
+    ASSERT_TRUE(until([&] { return root.model.browser->url == home.url; }))
+        << c.what << ": the tab is back on its page at the limit";
+    if (c.shown_within_the_second) {
+      served.release();
+      const auto taken = client_->answer(go);
+      EXPECT_FALSE(apptest::text_at(taken, "/result/loaderId").empty())
+          << c.what << ": " << (taken ? json::write(*taken) : "no answer");
+    } else {
+      pass(1s);
+      const auto held = client_->answer(go);
+      EXPECT_EQ(apptest::text_at(held, "/error/message"), may_go_on(script_text(second)))
+          << c.what << ": " << (held ? json::write(*held) : "no answer");
+      EXPECT_EQ(place_of(tab), home) << c.what;
+      client_->events.clear();
+      served.release();
+    }
+    const auto navigated = client_->event("Page.frameNavigated", [&](const json::Value& e) {
+      return apptest::text_at(e, "/params/frame/url") == second;
+    });
+    ASSERT_TRUE(navigated) << c.what;
+    if (!c.shown_within_the_second) {
+      EXPECT_TRUE(std::ranges::any_of(client_->events,
+                                      [](const json::Value& e) {
+                                        return apptest::text_at(e, "/method") ==
+                                               "Page.frameStartedLoading";
+                                      }))
+          << c.what << ": the navigation is told whole";
+    }
+    ASSERT_TRUE(loaded("Second")) << c.what;
+    EXPECT_EQ(place_of(tab), (TabPlace{second, "Second", "loaded", second})) << c.what;
+    EXPECT_EQ(page_place(session), "/second Second") << c.what;
+  }
+}
+
+// A page whose script never ends, whose process took the document of a first navigate away, is
+// left again for an address fetched before: though no server is waited for (the browser's cache
+// answers, or the server's 304), the answer names the script that holds the page.
+TEST_F(DevToolsChromium, ANavigateFromASpinningPageToAnAddressFetchedBeforeNamesItsScript) {
+  apptest::LoopbackSite served(apptest::SitePlan{.pages = {{"/", std::string(kCalm)},
+                                                           {"/fresh", "<title>Fresh</title>"},
+                                                           {"/kept", "<title>Kept</title>"},
+                                                           {"/same", "<title>Same</title>"}},
+                                                 .cached = {"/kept"},
+                                                 .revalidated = {"/same"}});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  for (const auto& [path, title] :
+       std::vector<std::pair<std::string, std::string>>{{"/kept", "Kept"}, {"/same", "Same"}}) {
+    ASSERT_TRUE(app::navigate_browser_tab(root, served.url() + path));
+    ASSERT_TRUE(loaded(title));
+  }
+  ASSERT_TRUE(app::navigate_browser_tab(root, served.url() + "/"));
+  ASSERT_TRUE(loaded("Calm"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  freeze();
+  (void)client_->send("Runtime.evaluate", R"({"expression":"for (;;) {}"})", session);
+  ASSERT_NE(busy_page_drawer(), 0);
+  auto page = [&] { return app::browser_page_of_tab(root, tab); };
+  // Answered once the page process has told what `told` waits for and the limit has passed.
+  auto leave = [&](const std::string& url, const std::function<bool()>& told) {
+    const std::uint64_t go =
+        client_->send("Page.navigate", fmt::format(R"({{"url":"{}"}})", url), session);
+    EXPECT_TRUE(until(told)) << url;
+    pass(10s);
+    EXPECT_TRUE(until([&] { return root.model.browser->url == served.url() + "/"; })) << url;
+    pass(1s);
+    const auto answer = client_->answer(go);
+    return answer ? apptest::text_at(answer, "/error/message") : "no answer";
+  };
+
+  const std::string fresh = served.url() + "/fresh";
+  EXPECT_EQ(leave(fresh, [&] { return page()->layer->holds_taken_document(); }),
+            may_go_on(script_text(fresh)));
+  const std::string kept = served.url() + "/kept";
+  EXPECT_EQ(leave(kept, [&] { return page()->layer->document_waits_for_server(); }),
+            may_go_on(script_text(kept)))
+      << "kept by the browser";
+  const std::string same = served.url() + "/same";
+  const std::size_t not_modified = served.not_modified();
+  EXPECT_EQ(leave(same, [&] { return served.not_modified() > not_modified; }),
+            may_go_on(script_text(same)))
+      << "answered 304";
   EXPECT_EQ(place_of(tab), (TabPlace{served.url() + "/", "Calm", "loaded", served.url() + "/"}));
 }

@@ -317,21 +317,30 @@ TEST_F(DevToolsDomains, PageMethodsWithoutAPage) {
 }
 
 TEST_F(DevToolsDomains, NavigatingShowsTheBrowserAndTellsTheSessionsOnTheTab) {
+  make_page();
   const std::string s = attach();
   root.model.panes.right = "files";
   EXPECT_EQ(
       through(s, "Page.navigate", R"({"url":"http://a.test/"})"),
-      (std::vector<std::string>{
-          fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
-                      tab_id()),
-          fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
-                      root.browser->current_tab)}));
+      std::vector<std::string>{fmt::format(
+          R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})", tab_id())});
   EXPECT_EQ(root.model.panes.right, "browser");
   EXPECT_EQ(root.model.browser->url, "http://a.test/");
+  // Answered once the page shows the new document.
+  app::handle_app_message(
+      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
+                                    "http://a.test/"));
+  const auto taken = sent();
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(
+      taken[0],
+      fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}},"sessionId":"{}"}})",
+                  tab_id(), root.browser->current_tab, s));
   through(s, "Page.navigate", R"({"url":"http://b.test/"})");
   EXPECT_EQ(through(s, "Page.navigate", R"({"url":"http://b.test/"})").size(), 2u)
       << "the same address again is still announced";
-  EXPECT_EQ(root.model.browser->back_history, std::vector<std::string>{"http://a.test/"})
+  EXPECT_EQ(root.model.browser->back_history,
+            (std::vector<std::string>{"http://c.test/", "http://a.test/"}))
       << "the same address again adds no history";
 }
 
@@ -453,15 +462,8 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
 // window starts with while the client's own tab is shown, a tab the agent's tools opened empty,
 // another session's tab. A tab never given an address opens the blank page, which its state and
 // its target then name, and the tab shown stays shown; a navigate of a tab not shown makes its
-// page at the new address.
+// page blank too, and goes to the new address once the page has shown that.
 TEST_F(DevToolsDomains, ACallThatNeedsAPageMakesOneForATabNotShown) {
-  std::vector<std::pair<std::uint64_t, std::string>> made;
-  root.browser->make_page =
-      [&](std::uint64_t tab,
-          const std::string& url) -> std::expected<app::PageHandle, std::string> {
-    made.emplace_back(tab, url);
-    return std::make_shared<app::BrowserPage>(layer);
-  };
   layer->evaluate = [](const apptest::ScriptCall& call) {
     if (!call.expression.starts_with("(() => { const d = document.documentElement;"))
       return apptest::AnsweringPageLayer::string_result(
@@ -527,10 +529,18 @@ TEST_F(DevToolsDomains, ACallThatNeedsAPageMakesOneForATabNotShown) {
   ASSERT_TRUE(behind);
   const std::string s = attach(*behind);
   made.clear();
+  layer->calls.clear();
   through(s, "Page.navigate", R"({"url":"http://three.test/"})");
-  EXPECT_EQ(made,
-            (std::vector<std::pair<std::uint64_t, std::string>>{{*behind, "http://three.test/"}}));
+  EXPECT_EQ(made, (std::vector<std::pair<std::uint64_t, std::string>>{{*behind, "about:blank"}}));
   EXPECT_TRUE(app::browser_page_of_tab(root, *behind));
+  EXPECT_EQ(std::ranges::count(layer->calls, "Page.navigate"), 0);
+  for (std::string_view type : {"loading", "loaded"})
+    app::apply_page_event(
+        root, *behind, *json::parse(fmt::format(R"({{"type":"{}","url":"about:blank"}})", type)));
+  drain();
+  post_later();
+  EXPECT_EQ(std::ranges::count(layer->calls, "Page.navigate"), 1);
+  EXPECT_EQ(app::browser_tab_model(root, *behind)->url, "http://three.test/");
 }
 
 // A page that answers nothing by itself: the test answers its calls, and reports its loads and
@@ -579,6 +589,24 @@ class DevToolsPageWaits : public apptest::DevToolsRequestFixture<apptest::FakePa
   std::string started() const {
     return fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
                        tab_id());
+  }
+  // The answer of a navigate that the page took.
+  std::string taken() const {
+    return fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
+                       root.browser->current_tab);
+  }
+  // The current tab's page shows a new document, as the page process tells it.
+  void shows(const std::string& url) {
+    app::handle_app_message(root, app::page_event_message(root.browser->current_tab,
+                                                          app::PageEventKind::LoadStarted, url));
+  }
+  // The endpoint's clock from now on: the steady clock's now, and as much later as the test
+  // skips.
+  std::shared_ptr<std::chrono::steady_clock::duration> skip_clock() {
+    auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
+    const auto start = std::chrono::steady_clock::now();
+    root.devtools->clock = [start, skipped] { return start + *skipped; };
+    return skipped;
   }
 };
 
@@ -640,14 +668,12 @@ TEST_F(DevToolsPageWaits, ANavigationIsAnsweredOnceThePageTakesTheAddressOrSaysW
 
 // At its limit a navigation the page has not taken is stopped, the tab back where it was, and the
 // answer waits for the stop a moment at most: a page process that never says it stopped does not
-// keep the client waiting. A second navigate to the address the first goes to follows the first's
-// navigation, which the page process would not start again.
+// keep the client waiting, and is not taken to have stopped it. A second navigate to the address
+// the first goes to follows the first's navigation, which the page process would not start again.
 TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePageProcessSays) {
   make_page();
   const std::string s = attach();
-  auto skipped = std::make_shared<std::chrono::steady_clock::duration>();
-  const auto start = std::chrono::steady_clock::now();
-  root.devtools->clock = [start, skipped] { return start + *skipped; };
+  const auto skipped = skip_clock();
   auto calls_of = [&](std::string_view method) {
     return std::ranges::count_if(layer->pending, [&](const auto& p) { return p.first == method; });
   };
@@ -664,7 +690,7 @@ TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePa
   EXPECT_EQ(
       without_session(sent(), s),
       std::vector<std::string>{
-          R"J({"id":9,"error":{"code":-32000,"message":"the page did not leave for http://d.test/: it has not answered for 10 s (a script of its own may be running without end)"}})J"});
+          R"J({"id":9,"error":{"code":-32000,"message":"the page did not leave for http://d.test/: it has not answered for 10 s (a script of its own may be running without end); the navigation could not be stopped and may still go on"}})J"});
 
   const std::string replaced = fmt::format(
       R"({{"id":9,"result":{{"frameId":"{}","errorText":"another navigation of the tab took its place"}}}})",
@@ -675,14 +701,186 @@ TEST_F(DevToolsPageWaits, ANavigationIsStoppedAtItsLimitAndAnsweredWhateverThePa
   EXPECT_EQ(calls_of("Page.navigate"), 2) << "the page process was asked for e.test once";
   answer("Page.navigate", "{}");
   answer("Page.navigate", "{}");
-  app::handle_app_message(
-      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
-                                    "http://e.test/"));
-  const auto taken = without_session(sent(), s);
-  ASSERT_FALSE(taken.empty());
-  EXPECT_EQ(taken[0], fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})",
-                                  tab_id(), root.browser->current_tab));
+  shows("http://e.test/");
+  const auto told = without_session(sent(), s);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0], taken());
   EXPECT_EQ(root.model.browser->url, "http://e.test/");
+}
+
+// What the limit answers follows what the page process says of the navigation: stopped, it did
+// not go; taken (its document is in), it goes once the page shows it, and a page that does not
+// within a second is said to be held still, the navigation told as any other once it goes; a stop
+// it refuses, or never answers, may not have taken.
+TEST_F(DevToolsPageWaits, TheAnswerAtTheLimitSaysWhetherTheNavigationMayStillGo) {
+  make_page();
+  const std::string s = attach();
+  const auto skipped = skip_clock();
+  enum class Step { Taken, Aborted, Stopped, StopRefused, Limit, Grace, Shown };
+  enum class Told { Taken, DidNotLeave, MayGoOn };
+  struct Case {
+    std::string_view what;
+    std::vector<Step> steps;
+    Told told;
+    bool stop_asked;
+  };
+  using enum Step;
+  const Case cases[] = {
+      {"stopped", {Limit, Aborted}, Told::DidNotLeave, true},
+      {"the stop answered", {Limit, Stopped}, Told::DidNotLeave, true},
+      {"the stop refused", {Limit, StopRefused, Grace}, Told::MayGoOn, true},
+      {"the stop unanswered", {Limit, Grace}, Told::MayGoOn, true},
+      {"taken, shown within the second", {Taken, Limit, Shown}, Told::Taken, false},
+      {"taken, not shown", {Taken, Limit, Grace}, Told::MayGoOn, false},
+      {"taken as the stop went", {Limit, Taken, StopRefused, Shown}, Told::Taken, true},
+      {"taken as the stop went, not shown",
+       {Limit, Taken, StopRefused, Grace},
+       Told::MayGoOn,
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string url = fmt::format("http://n{}.test/", ++n);
+    const auto base = *skipped;
+    layer->pending.clear();
+    (void)sent();
+    const app::BrowserState before = *root.model.browser;
+    through(s, "Page.navigate", fmt::format(R"({{"url":"{}"}})", url));
+    std::vector<std::string> told;
+    for (const Step step : c.steps) {
+      switch (step) {
+        case Taken: answer("Page.navigate", "{}"); break;
+        case Aborted: answer("Page.navigate", R"({"errorText":"net::ERR_ABORTED"})"); break;
+        case Stopped: answer("Page.stopLoading", "{}"); break;
+        case StopRefused: answer("Page.stopLoading", "error Not attached to an active page"); break;
+        case Limit: *skipped = base + std::chrono::seconds(10); break;
+        case Grace: *skipped = base + std::chrono::seconds(11); break;
+        case Shown: shows(url); break;
+      }
+      post_later();
+      for (std::string& m : without_session(sent(), s)) told.push_back(std::move(m));
+    }
+    const std::string script = fmt::format(
+        "the page did not leave for {}: it has not answered for 10 s (a script of its own may be "
+        "running without end)",
+        url);
+    const std::string answer_told =
+        c.told == Told::Taken
+            ? taken()
+            : fmt::format(R"({{"id":9,"error":{{"code":-32000,"message":"{}{}"}}}})", script,
+                          c.told == Told::MayGoOn
+                              ? "; the navigation could not be stopped and may still go on"
+                              : "");
+    EXPECT_EQ(std::ranges::count_if(
+                  told, [](const std::string& m) { return m.starts_with(R"({"id":9,)"); }),
+              1)
+        << c.what << ": " << ::testing::PrintToString(told);
+    EXPECT_NE(std::ranges::find(told, answer_told), told.end())
+        << c.what << ": " << ::testing::PrintToString(told);
+    EXPECT_EQ(std::ranges::count(layer->calls, "Page.stopLoading {}") > 0, c.stop_asked) << c.what;
+    layer->calls.clear();
+    if (c.told == Told::Taken) {
+      EXPECT_EQ(root.model.browser->url, url) << c.what;
+      continue;
+    }
+    EXPECT_EQ(root.model.browser->url, before.url) << c.what << ": the tab stays on its page";
+    if (c.told != Told::MayGoOn) continue;
+    // It went after all: the tab follows, and the client hears of it as of any navigation.
+    shows(url);
+    const auto later_told = without_session(sent(), s);
+    ASSERT_EQ(later_told.size(), 2u) << c.what << ": " << ::testing::PrintToString(later_told);
+    EXPECT_EQ(later_told[0], started()) << c.what;
+    EXPECT_TRUE(later_told[1].starts_with(R"({"method":"Page.frameNavigated")")) << c.what;
+    EXPECT_EQ(root.model.browser->url, url) << c.what;
+  }
+}
+
+// A page made a moment ago tells the blank document it began with after a client's navigation of
+// it went out: that answers no navigation but one to the blank page itself.
+TEST_F(DevToolsPageWaits, TheBlankDocumentAPageBeganWithAnswersNoNavigation) {
+  make_page();
+  const std::string s = attach();
+  through(s, "Page.navigate", R"({"url":"http://d.test/"})");
+  answer("Page.navigate", "{}");
+  for (std::string_view type : {"loading", "loaded"})
+    page_event(fmt::format(R"({{"type":"{}","url":"about:blank"}})", type));
+  for (const std::string& m : without_session(sent(), s))
+    EXPECT_FALSE(m.starts_with(R"({"id":9,)")) << m;
+  shows("http://d.test/");
+  const auto told = without_session(sent(), s);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0], taken());
+}
+
+// A tab with no page (one opened behind) has its page made blank, and the client's navigation goes
+// once that page has shown its blank document, within the limit from the client's call; a newer
+// navigate meanwhile takes the older's place.
+TEST_F(DevToolsPageWaits, ANavigationOfATabWithoutAPageGoesOnceItsBlankPageShows) {
+  const auto skipped = skip_clock();
+  auto behind = [&] {
+    request(R"({"id":4,"method":"Target.createTarget","params":{"background":true}})");
+    return *app::parse_target_id(
+        json::parse(sent().at(0))->pointer("/result/targetId")->as_string());
+  };
+  auto navigate = [&](const std::string& session, std::string_view url) {
+    return through(session, "Page.navigate", fmt::format(R"({{"url":"{}"}})", url));
+  };
+  auto shows_blank = [&](std::uint64_t tab) {
+    for (std::string_view type : {"loading", "loaded"})
+      app::apply_page_event(
+          root, tab, *json::parse(fmt::format(R"({{"type":"{}","url":"about:blank"}})", type)));
+    drain();
+    post_later();
+  };
+
+  const std::uint64_t first = behind();
+  const std::string s = attach(first);
+  (void)sent();
+  EXPECT_TRUE(navigate(s, "http://a.test/").empty()) << "nothing is answered before the page is";
+  EXPECT_EQ(made, (std::vector<std::pair<std::uint64_t, std::string>>{{first, "about:blank"}}));
+  const auto replaced = navigate(s, "http://b.test/");
+  EXPECT_EQ(
+      replaced,
+      std::vector<std::string>{fmt::format(
+          R"({{"id":9,"result":{{"frameId":"tab-{}","errorText":"another navigation of the tab took its place"}}}})",
+          first)});
+  EXPECT_TRUE(layer->calls.empty()) << ::testing::PrintToString(layer->calls);
+  // Shown late: the limit still counts from the call.
+  *skipped = std::chrono::seconds(9);
+  shows_blank(first);
+  // The blank page's load is told first, then the navigation's.
+  const auto blank = without_session(sent(), s);
+  ASSERT_FALSE(blank.empty());
+  EXPECT_TRUE(blank.front().starts_with(R"({"method":"Page.frameNavigated")")) << blank.front();
+  EXPECT_EQ(
+      blank.back(),
+      fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"tab-{}"}}}})",
+                  first));
+  EXPECT_EQ(layer->calls, std::vector<std::string>{R"(Page.navigate {"url":"http://b.test/"})"});
+  EXPECT_EQ(app::browser_tab_model(root, first)->url, "http://b.test/");
+  *skipped = std::chrono::seconds(10);
+  post_later();
+  EXPECT_EQ(layer->calls.back(), "Page.stopLoading {}");
+  EXPECT_EQ(app::browser_tab_model(root, first)->url, "about:blank") << "the tab stays blank";
+  answer("Page.navigate", R"({"errorText":"net::ERR_ABORTED"})");
+  post_later();
+  EXPECT_EQ(
+      without_session(sent(), s),
+      std::vector<std::string>{
+          R"J({"id":9,"error":{"code":-32000,"message":"the page did not leave for http://b.test/: it has not answered for 10 s (a script of its own may be running without end)"}})J"});
+
+  // A page that never shows its blank document: answered at the limit all the same.
+  const std::uint64_t second = behind();
+  const std::string t = attach(second);
+  (void)sent();
+  const auto base = *skipped;
+  EXPECT_TRUE(navigate(t, "http://c.test/").empty());
+  *skipped = base + std::chrono::seconds(10);
+  post_later();
+  EXPECT_EQ(
+      without_session(sent(), t),
+      std::vector<std::string>{
+          R"({"id":9,"error":{"code":-32000,"message":"the built-in browser could not open a page in this tab"}})"});
 }
 
 TEST_F(DevToolsPageWaits, ADialogIsToldAnsweredAndStopsWhatCannotRunMeanwhile) {

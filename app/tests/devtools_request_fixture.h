@@ -1,7 +1,7 @@
 #pragma once
 // A root whose DevTools requests are answered into the queue of connection 1 (and of the other
-// connections the test connects), which the test reads; pages come from one answering layer, and
-// delayed messages are kept for the test to post.
+// connections the test connects), which the test reads; pages come from one answering layer (the
+// pages made are kept), and delayed messages are kept for the test to post.
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
@@ -27,7 +27,9 @@ class DevToolsRequestFixture : public ::testing::Test {
     root.devtools->outbox = std::make_shared<app::DevToolsOutbox>();
     connect(1);
     root.browser->make_page =
-        [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
+        [this](std::uint64_t tab,
+               const std::string& url) -> std::expected<app::PageHandle, std::string> {
+      made.emplace_back(tab, url);
       return std::make_shared<app::BrowserPage>(layer);
     };
     root.browser_tools->post_later = [this](std::chrono::milliseconds, app::AppMessage m) {
@@ -74,6 +76,8 @@ class DevToolsRequestFixture : public ::testing::Test {
       ui::channel<app::AppMessage>();
   app::Root root{app::AppModel{}, channel.first};
   std::shared_ptr<Layer> layer = std::make_shared<Layer>();
+  // The pages made, each by its tab and the address it was made at.
+  std::vector<std::pair<std::uint64_t, std::string>> made;
   std::vector<app::AppMessage> later;
 };
 

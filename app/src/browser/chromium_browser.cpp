@@ -338,6 +338,9 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
   } else if (method == "Page.frameNavigated") {
     if (message.pointer("/params/frame/parentId")) return;
     page->document_request_.reset();
+    page->taken_document_.reset();
+    // What the page was told to hold before (the document it began with) is older than this.
+    std::erase_if(told_, [&](const auto& told) { return told.first == page->tab(); });
     // A page that could not be reached is the page process's error page, at the address asked.
     const std::string unreachable = string_at(message, "/params/frame/unreachableUrl");
     page->url_ = unreachable.empty() ? string_at(message, "/params/frame/url") : unreachable;
@@ -369,16 +372,23 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     if (page->following_ > 0 && main_frame && string_at(message, "/params/type") == "Document")
       page->document_request_sent(string_at(message, "/params/requestId"));
   } else if (method == "Network.responseReceived" || method == "Network.loadingFailed") {
-    page->document_request_answered(string_at(message, "/params/requestId"));
+    const std::string id = string_at(message, "/params/requestId");
+    page->document_request_answered(id);
+    page->document_taken(id, method == "Network.responseReceived" && main_frame &&
+                                 string_at(message, "/params/type") == "Document");
+  } else if (method == "Page.frameStoppedLoading") {
+    if (main_frame) page->taken_document_.reset();
   } else if (method == "Network.responseReceivedExtraInfo") {
     // The server's answer as it came, told even while the page process holds the navigation back
     // (a page whose script never ends may keep it from telling the one above). A redirect's
     // answer leads to the next hop, and without the document's type the page process waits for
-    // the body to tell it: neither lets the navigation go on.
+    // the body to tell it: neither lets the navigation go on. A 304 lets it take the copy it kept,
+    // which has its type.
     const json::Value* status = message.pointer("/params/statusCode");
     const bool redirect = status && status->is_u64() && is_redirect_status(status->as_u64());
+    const bool kept = status && status->is_u64() && status->as_u64() == 304;
     const json::Value* headers = message.pointer("/params/headers");
-    if (!redirect && headers && names_content_type(*headers))
+    if (kept || (!redirect && headers && names_content_type(*headers)))
       page->document_request_answered(string_at(message, "/params/requestId"));
   } else if (method == "Page.loadEventFired") {
     // A document that painted while its process was being swapped sent no screencast frame.
@@ -616,6 +626,13 @@ void ChromiumPage::follow_document_request(bool on) {
 void ChromiumPage::document_request_sent(const std::string& id) {
   if (document_request_ && document_request_->id == id) return;
   document_request_ = DocumentRequest{id, std::erase(answered_before_sent_, id) > 0};
+}
+
+void ChromiumPage::document_taken(const std::string& id, bool taken) {
+  if (taken)
+    taken_document_ = id;
+  else if (taken_document_ == id)
+    taken_document_.reset();
 }
 
 void ChromiumPage::document_request_answered(const std::string& id) {

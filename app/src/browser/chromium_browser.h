@@ -113,6 +113,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   bool document_waits_for_server() const override {
     return document_request_ && !document_request_->answered;
   }
+  bool holds_taken_document() const override { return taken_document_.has_value(); }
   void close() override;
 
   std::uint64_t tab() const { return tab_; }
@@ -169,8 +170,13 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   };
   void document_request_sent(const std::string& id);
   void document_request_answered(const std::string& id);
+  // A response for the page's own frame's document (`taken`), or the end of the request `id`.
+  void document_taken(const std::string& id, bool taken);
   std::uint64_t following_ = 0;
   std::optional<DocumentRequest> document_request_;
+  // The request whose document the page process took for the page and the page has not shown:
+  // kept while no one follows, until the page shows a document or stops loading.
+  std::optional<std::string> taken_document_;
   // The page process may tell of an answer before the request it answers: the last few such.
   std::vector<std::string> answered_before_sent_;
   std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;

@@ -67,6 +67,11 @@ class PageLayer {
   // calls with false; one that cannot tell says no.
   virtual void follow_document_request(bool /*on*/) {}
   virtual bool document_waits_for_server() const { return false; }
+  // Whether the page's process took the document of a navigation the page has not shown yet: it
+  // shows it once the page lets it (a script of its own may hold it), and no stop takes it back.
+  // Learnt while the document request is followed, and kept until the page shows a document or
+  // stops loading.
+  virtual bool holds_taken_document() const { return false; }
   // The page's tab closed: whatever the page is doing ends now, and the calls still waiting for
   // it fail, even while others hold the page.
   virtual void close() {}

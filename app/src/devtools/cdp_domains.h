@@ -22,13 +22,14 @@ void run_target_method(DevToolsFrame& f, const DevToolsRequest& r,
 void navigate_tab(DevToolsFrame& f, std::uint64_t tab, const std::string& url);
 // The tab's state takes the address (its history follows); the page is not told.
 void set_tab_address(DevToolsFrame& f, std::uint64_t tab, const std::string& url);
-// A client's navigation of a tab with a page, answered once the page took the address, could not
-// reach it (the page process's `errorText`), or did not take it.
-void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::string& url,
-                              const PageHandle& page, const DevToolsReplyContext& context);
-// The page of a tab reported a new document, or a load that `finished`: a client's navigation
-// waiting for it is answered.
-void page_navigation_committed(DevToolsFrame& f, std::uint64_t tab, bool finished);
+// A client's navigation of a tab, answered once the page took the address, could not reach it
+// (the page process's `errorText`), or did not take it; a tab without a page gets one first.
+void navigate_tab_for_client(DevToolsFrame& f, std::uint64_t tab, const std::string& url,
+                             const DevToolsReplyContext& context);
+// The page of a tab reported a new document at `url`, or a load that `finished`: a client's
+// navigation waiting for it is answered.
+void page_navigation_committed(DevToolsFrame& f, std::uint64_t tab, bool finished,
+                               const std::string& url);
 
 // False when the method is not one of the Page domain's.
 bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r,

@@ -231,7 +231,7 @@ void announce_page_load(DevToolsFrame& f, std::uint64_t tab) {
 void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
                            const std::string& url) {
   const bool announced = f.devtools.announced_loads->erase(tab) > 0;
-  page_navigation_committed(f, tab, finished);
+  page_navigation_committed(f, tab, finished, url);
   const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
   if (on_tab.empty()) return;
   const std::string frame = target_id(tab);

@@ -192,13 +192,13 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
     }
     f.browser.model.panes.right = "browser";
     f.browser.asks.redraw = true;
-    if (PageHandle page = browser_page_of_tab(f.tabs, tab)) {
-      navigate_page_for_client(f, tab, url, page, c);
+    // Without a page process no page is made: the tab shows the address's text.
+    if (f.tabs.page_failure && !browser_page_of_tab(f.tabs, tab)) {
+      navigate_tab(f, tab, url);
+      send_cdp_response(f, c, ok(navigation_taken(tab)));
       return true;
     }
-    navigate_tab(f, tab, url);
-    ask_for_page_unless_shown(f, tab);
-    send_cdp_response(f, c, ok(navigation_taken(tab)));
+    navigate_tab_for_client(f, tab, url, c);
     return true;
   }
   if (m == "Page.reload") {

@@ -44,8 +44,7 @@ std::expected<PageHandle, std::string> page_for_tab(DevToolsFrame& f, std::uint6
                                                     std::uint64_t retry) {
   BrowserTabs& b = f.tabs;
   if (PageHandle page = browser_page_of_tab(b, tab)) return page;
-  if (retry >= kPageRetries)
-    return std::unexpected(std::string("the built-in browser could not open a page in this tab"));
+  if (retry >= kPageRetries) return std::unexpected(std::string(kNoPageText));
   // A tab never given an address (the one the window starts with, one opened empty), shown or
   // not, opens the blank page: a client's call on any tab it lists is answered from its page.
   if (const BrowserState* state = browser_tab_state(b, f.browser.model, tab);

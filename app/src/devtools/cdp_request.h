@@ -32,6 +32,8 @@ inline CdpResult ok(json::Value v = json::Value::object()) { return CdpResult{st
 inline CdpResult fail(std::string text) { return CdpResult{std::nullopt, std::move(text)}; }
 
 inline constexpr std::uint64_t kPageRetries = 400;
+inline constexpr std::string_view kNoPageText =
+    "the built-in browser could not open a page in this tab";
 inline constexpr std::string_view kPageCovered =
     "the built-in browser's page is not showing (is something open over it?)";
 

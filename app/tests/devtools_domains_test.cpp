@@ -450,6 +450,7 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
   EXPECT_EQ(sent(), std::vector<std::string>{not_showing});
   // Behind the person's own overlay no retry can help: the answer comes at once.
   later.clear();
+  root.model.chapters.push_back(app::Chapter{"m1", "the first prompt"});
   root.view.chapter_list_open = true;
   for (std::string_view method : {"Page.captureScreenshot", "Input.dispatchMouseEvent"}) {
     request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"{}"}})", s, method));

@@ -91,7 +91,8 @@ struct Root {
   // a list read then could miss what changed next. It serves as `blocking` once the stream is.
   std::optional<quelvarine::BlockingClient> connecting;
   // How long `connecting` is given for its stream to be heard (kEngineEventsWait), and whether
-  // the engine serves the window without its events since that ran out, until they come.
+  // the engine serves the window without its events since that ran out or the engine refused
+  // the stream, until they come.
   std::optional<ui::Task> events_wait;
   bool events_late = false;
   // The engine's on-disk store, read for a transcript before the engine answers, and the

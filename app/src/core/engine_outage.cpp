@@ -3,6 +3,7 @@
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
 #include "app/src/model/root_command.h"
+#include "app/src/model/unseen_turns.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -93,13 +94,16 @@ void say_events_not_heard(Root& root, std::string why) {
 }
 
 bool events_back(Root& root) {
+  root.unseen_read.reset();
   if (!std::exchange(root.events_late, false)) return false;
-  // The banner that said so goes (an engine's error filed under no session since keeps its own).
+  // The banner that said so goes (an engine's error filed under no session since keeps its own),
+  // and the events tell of each prompt from now.
   const auto said = root.model.banners.find("");
   if (said != root.model.banners.end() && said->second.about_events) {
     root.model.banners.erase(said);
     root.model.refresh_banner();
   }
+  forget_unseen_turns(root.model);
   return true;
 }
 

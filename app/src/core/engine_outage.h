@@ -55,8 +55,8 @@ void keep_engine_events_wait(Root& root, ui::Context<Root>& cx);
 // stream): the banner says `why`, and its button opens the stream again.
 void say_events_not_heard(Root& root, std::string why);
 // The stream is heard again: true when the engine served the window without its events until
-// now, whose banner then goes; what the events would have changed meanwhile is the caller's to
-// read.
+// now, whose banner then goes with the prompts shown while no event told of them; what the events
+// would have changed meanwhile is the caller's to read.
 bool events_back(Root& root);
 // The person asks for the engine's events now: the stream that waits for its next try is opened
 // again at once (a new one where the engine refused the last); the turn shown is left as it is.

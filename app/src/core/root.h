@@ -95,6 +95,9 @@ struct Root {
   // the stream, until they come.
   std::optional<ui::Task> events_wait;
   bool events_late = false;
+  // Meanwhile, the next read of the active session while its turn moves unseen
+  // (kUnseenTurnPace).
+  std::optional<ui::Task> unseen_read;
   // The engine's on-disk store, read for a transcript before the engine answers, and the
   // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;

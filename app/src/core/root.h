@@ -177,7 +177,9 @@ void publish_state_snapshot(Root& root);
 std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
-void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
+// A session it tells is gone from the engine is forgotten as a deleted one is (its terminal, its
+// tabs and its waiting modes with it, the next session opened in its place).
+void apply_listed_sessions(Root& root, message::SessionsListed& listed);
 // A new session's own list arrived (none when no folder could be listed): applied leaving the
 // sessions it does not name, as it may be older than sessions made since.
 void apply_new_session_list(Root& root,

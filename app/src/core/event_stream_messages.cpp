@@ -25,10 +25,6 @@ void handle_message(Root& root, message::EventStreamGap&) {
   read_what_events_missed(root);
 }
 
-}  // namespace app
-
-namespace app {
-
 json::Value run_command(CommandFrame& f, command::ReconnectEvents&) {
   return reconnect_engine_events(f.root);
 }

@@ -285,4 +285,32 @@ TEST(RunEventStreamThread, FollowsTheEngineThatReplacesTheOldOneResumingAfterIts
   EXPECT_TRUE(intake.ended_within(5s));
 }
 
+// Asked to reconnect, the thread ends a stream that says nothing at once and opens the next to the
+// same engine, long before the stream's own silence limit would; an engine that then refuses the
+// stream closes the feed, which tells that no thread reads from it any more.
+TEST(RunEventStreamThread, AReconnectOpensTheNextStreamAtOnceAndARefusalClosesTheFeed) {
+  const std::string connected =
+      "id: 1\ndata: {\"directory\":\"/p\",\"payload\":{\"type\":\"server.connected\","
+      "\"properties\":{}}}\n\n";
+  qvtest::FakeSseServer engine({{200, {}, true}, {200, {{connected}}, true}, {401}});
+  auto feed = std::make_shared<app::EngineClientFeed>(q::new_engine_client(engine.base_url(), "t"));
+  auto sink = std::make_shared<RecordingSink>();
+  IntakeThread intake(feed, sink);
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (engine.requests().empty() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(engine.requests().size(), 1u);
+
+  feed->reconnect();
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return e.size() == 1; }))
+      << "the silent stream was not ended";
+  EXPECT_EQ(engine.requests().size(), 2u);
+  EXPECT_FALSE(feed->closed());
+
+  feed->reconnect();
+  ASSERT_TRUE(intake.ended_within(20s));
+  EXPECT_EQ(engine.requests().size(), 3u);
+  EXPECT_TRUE(feed->closed()) << "a refused stream leaves its feed open";
+}
+
 }  // namespace

@@ -223,19 +223,22 @@ TEST_F(SessionsWithWorktree, KeepItKeepsTheWorktreeAndItsRecordRemoveItRemovesBo
 
 TEST_F(SessionsEndToEnd, ARefusedDeleteLosesNothing) {
   const std::string id = create_session();
-  connect_with({id});
-  // A session the engine does not have: its delete is refused.
+  const std::string refused = create_session();
+  connect_with({id, refused});
+  // The engine refuses the delete and keeps the session, as the list read after it shows. (A
+  // session the engine does not have is one a list read forgets.)
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"refuseDeletes":1})").status, 200);
   app::AppModel& model = root_->root().model;
-  model.sessions.push_back(
-      app::SessionEntry{.id = "ses_gone", .title = "Gone", .directory = project_.string()});
-  model.pinned = {"ses_gone"};
-  model.drafts["ses_gone"] = "half a thought";
-  EXPECT_EQ(dispatch(app::command::DeleteSession{"ses_gone", true}), app::ok_result());
-  ASSERT_TRUE(root_->pump_until(
-      [&](const app::AppModel&) { return root_->root().sessions.deleting.empty(); }));
-  EXPECT_EQ(root_->model().pinned, std::vector<std::string>{"ses_gone"});
-  EXPECT_EQ(root_->model().drafts.at("ses_gone"), "half a thought");
-  EXPECT_FALSE(root_->model().forgotten_sessions.contains("ses_gone"));
+  model.pinned = {refused};
+  model.drafts[refused] = "half a thought";
+  EXPECT_EQ(dispatch(app::command::DeleteSession{refused, true}), app::ok_result());
+  ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) {
+    return root_->root().sessions.deleting.empty() && !root_->root().session_list_loading;
+  }));
+  EXPECT_EQ(root_->model().pinned, std::vector<std::string>{refused});
+  EXPECT_EQ(root_->model().drafts.at(refused), "half a thought");
+  EXPECT_FALSE(root_->model().forgotten_sessions.contains(refused));
+  EXPECT_TRUE(entry(refused));
 }
 
 TEST_F(SessionsEndToEnd, ForkOpensTheCopyUnderItsForkTitle) {

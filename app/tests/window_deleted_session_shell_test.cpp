@@ -3,9 +3,11 @@
 // Ctrl+Backspace and by another client of the engine, leave no shell of theirs; a paste whose
 // clipboard's owner answers after the session it was asked for is deleted reaches no shell, and
 // the window says why; the permission modes still waiting to be sent for it go with it; its
-// browser tabs close, pages and all, and a DevTools client of the session sees them go.
+// browser tabs close, pages and all, and a DevTools client of the session sees them go. A session
+// deleted elsewhere while no event is heard leaves by the list read the same way.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/cdp_state.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/terminal/terminal_state.h"
@@ -13,6 +15,7 @@
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/support/session_shells.h"
+#include "app/tests/support/typed_keys.h"
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +34,25 @@
 
 namespace {
 
+// A page that tells when its tab closed it.
+class ClosingPage : public apptest::FakePageLayer {
+ public:
+  void close() override { closed = true; }
+  bool closed = false;
+};
+
 class DeletedSessionShell : public apptest::SessionShellsWindow {
  protected:
+  // The browser's pages from now on, by tab, each telling when its tab closed it.
+  std::map<std::uint64_t, std::shared_ptr<ClosingPage>>& closing_pages() {
+    root().browser->make_page =
+        [this](std::uint64_t tab,
+               const std::string&) -> std::expected<app::PageHandle, std::string> {
+      pages_[tab] = std::make_shared<ClosingPage>();
+      return std::make_shared<app::BrowserPage>(pages_[tab]);
+    };
+    return pages_;
+  }
   void SetUp() override {
     ::setenv("SHELL", "/bin/sh", 1);
     ::setenv("PS1", "$ ", 1);
@@ -78,13 +98,7 @@ class DeletedSessionShell : public apptest::SessionShellsWindow {
   }
 
   std::string kept_, deleted_;
-};
-
-// A page that tells when its tab closed it.
-class ClosingPage : public apptest::FakePageLayer {
- public:
-  void close() override { closed = true; }
-  bool closed = false;
+  std::map<std::uint64_t, std::shared_ptr<ClosingPage>> pages_;
 };
 
 // The deleted session's two tabs, each with a page, and one of the kept session's, with a
@@ -95,12 +109,7 @@ class ClosingPage : public apptest::FakePageLayer {
 TEST_F(DeletedSessionShell, ADeletedSessionsBrowserTabsCloseWithIt) {
   ASSERT_NO_FATAL_FAILURE(open_on_two_sessions());
   app::BrowserTabs& browser = *root().browser;
-  std::map<std::uint64_t, std::shared_ptr<ClosingPage>> pages;
-  browser.make_page = [&](std::uint64_t tab,
-                          const std::string&) -> std::expected<app::PageHandle, std::string> {
-    pages[tab] = std::make_shared<ClosingPage>();
-    return std::make_shared<app::BrowserPage>(pages[tab]);
-  };
+  const auto& pages = closing_pages();
   const auto go = [&](const std::string& address) {
     win_->draw();
     ASSERT_TRUE(w().click("browser-url"));
@@ -208,6 +217,72 @@ TEST_F(DeletedSessionShell, EachWayOfDeletingASessionEndsItsShell) {
     EXPECT_TRUE(until([&] { return gone(shells[c.id]); })) << "its shell still runs";
   }
   for (const auto& [id, pid] : shells) EXPECT_TRUE(gone(pid)) << id;
+}
+
+// Two sessions deleted by another client while the engine serves the window without its events,
+// each open with its shell and a tab with a page: no event tells the window, which learns of it
+// by a read of the list, made for a rename of another session or once the stream is heard again
+// at the banner's Reconnect (a new stream, which tells nothing of what went before). Either way it
+// goes as a deleted session goes: its shell ends, its tab closes with its page, and the session
+// that takes its place is opened.
+TEST_F(DeletedSessionShell, ASessionDeletedWhileNoEventIsHeardLeavesByTheListRead) {
+  kept_ = titled_session("Kept");
+  const std::string by_rename = titled_session("Gone before a rename");
+  const std::string by_reconnect = titled_session("Gone before the stream came back");
+  hold("events", 1);
+  open_window();
+  ASSERT_TRUE(until([&] { return held("events") == 1; }));
+  win_->test_app().advance_clock(app::kEngineEventsWait);
+  win_->draw();
+  ASSERT_TRUE(until([&] { return listed(kept_) && listed(by_rename) && listed(by_reconnect); }));
+  ASSERT_TRUE(root().model.banner && root().model.banner->about_events);
+
+  app::BrowserTabs& browser = *root().browser;
+  const auto& pages = closing_pages();
+  const auto rename_kept = [&] {
+    ASSERT_TRUE(w().move_to("session-" + kept_));
+    win_->draw();
+    ASSERT_TRUE(w().click("menu-" + kept_));
+    win_->draw();
+    ASSERT_TRUE(w().click("rename-" + kept_));
+    win_->draw();
+    w().keystrokes("ctrl-a " + apptest::keys_typing("Kept still") + " enter");
+  };
+  const struct {
+    const char* how;
+    std::string id;
+    std::function<void()> read_list;
+  } cases[] = {
+      {"a rename of another session", by_rename, rename_kept},
+      {"the stream heard again", by_reconnect,
+       [&] {
+         win_->draw();
+         ASSERT_TRUE(w().click("banner-reconnect"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const pid_t shell = open_with_shell(c.id);
+    ASSERT_GT(shell, 0);
+    w().keystrokes("ctrl-shift-b");
+    win_->draw();
+    ASSERT_TRUE(w().click("browser-url"));
+    w().type_text("http://127.0.0.1:9/page");
+    w().keystrokes("enter");
+    ASSERT_TRUE(until([&] { return pages.contains(browser.current_tab); }));
+    const std::uint64_t tab = browser.current_tab;
+    ASSERT_EQ(app::tabs_of_session(browser, c.id), std::vector<std::uint64_t>{tab});
+
+    ASSERT_EQ(call("DELETE", "/session/" + c.id).status, 200);
+    ASSERT_NO_FATAL_FAILURE(c.read_list());
+    ASSERT_TRUE(until([&] { return !listed(c.id); }));
+    EXPECT_FALSE(has_terminal(c.id)) << "the session's terminal is still kept";
+    EXPECT_TRUE(until([&] { return gone(shell); })) << "its shell still runs";
+    EXPECT_TRUE(app::tabs_of_session(browser, c.id).empty());
+    EXPECT_TRUE(pages.at(tab)->closed) << "its page is still open";
+    ASSERT_TRUE(root().model.active_session_id);
+    EXPECT_NE(root().model.active_session_id, c.id) << "the window still shows it";
+  }
 }
 
 // Ctrl+Shift+V with the clipboard's owner holding its answer; the session is deleted by another

@@ -178,6 +178,8 @@ void update_session(Call& call) {
 void delete_session(Call& call) {
   auto session = find_session(call);
   if (!session) { return; }
+  if (call.app.test_control.take_delete_refusal())
+    return reply_error(call, 500, "UnknownError", "the engine could not delete the session");
   call.app.agent.abort(call.arg(1));
   call.app.store.remove_session(call.arg(1));
   publish_session(call, "session.deleted", *session);
@@ -197,6 +199,7 @@ void session_messages(Call& call) {
 }
 
 void prompt_async(Call& call) {
+  const TestControl::Pass held = call.app.test_control.pass(Held::Prompt);
   auto session = find_session(call);
   Json body;
   if (!session || !read_body(call, body)) { return; }

@@ -24,12 +24,12 @@ std::string not_a_held_name(std::string_view field) {
 }
 
 // Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
-// "refuseAborts": n, "refuseDiffs": n, "refuseStreams": n, "refuseMessageReads": {"sessionID",
-// "count"}, "lockWorktrees": bool, "quietSwitches": bool, "refuseConnections": true,
-// "keepStreams": bool}, each optional; `what` is one of kHeldNames. A release is answered once
-// the requests it let go are done. Refusing connections answers this request first and then
-// takes none again for as long as the process lives; with `keepStreams` the event streams open
-// go on, as when a server loses its listener alone.
+// "refuseAborts": n, "refuseDeletes": n, "refuseDiffs": n, "refuseStreams": n,
+// "refuseMessageReads": {"sessionID", "count"}, "lockWorktrees": bool, "quietSwitches": bool,
+// "refuseConnections": true, "keepStreams": bool}, each optional; `what` is one of kHeldNames. A
+// release is answered once the requests it let go are done. Refusing connections answers this
+// request first and then takes none again for as long as the process lives; with `keepStreams` the
+// event streams open go on, as when a server loses its listener alone.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
@@ -38,6 +38,7 @@ void set_test_control(Call& call) {
                                         {"hold", Kind::Object},
                                         {"release", Kind::String},
                                         {"refuseAborts", Kind::Integer},
+                                        {"refuseDeletes", Kind::Integer},
                                         {"refuseDiffs", Kind::Integer},
                                         {"refuseStreams", Kind::Integer},
                                         {"refuseMessageReads", Kind::Object},
@@ -72,6 +73,7 @@ void set_test_control(Call& call) {
     control.answer_lists_late(body["lateLists"].get<int>(),
                               std::chrono::milliseconds(body.value("lateMs", 0)));
   if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
+  if (body.contains("refuseDeletes")) control.refuse_deletes(body["refuseDeletes"].get<int>());
   if (body.contains("refuseDiffs")) control.refuse_diffs(body["refuseDiffs"].get<int>());
   if (body.contains("refuseStreams")) control.refuse_streams(body["refuseStreams"].get<int>());
   if (body.contains("refuseMessageReads"))
@@ -85,8 +87,8 @@ void set_test_control(Call& call) {
   reply_json(call, 200, true);
 }
 
-// The answer: {"held": {"list": n, "update": n, "stream": n, "events": n, "switch": n}}, what each
-// hold keeps waiting now.
+// The answer: {"held": {"list": n, "update": n, "stream": n, "events": n, "switch": n,
+// "prompt": n}}, what each hold keeps waiting now.
 void get_test_control(Call& call) {
   Json held = Json::object();
   for (std::size_t i = 0; i < kHeldNames.size(); ++i)

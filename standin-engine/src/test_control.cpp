@@ -74,6 +74,13 @@ bool TestControl::take_refusal(int& left) {
 
 bool TestControl::take_abort_refusal() { return take_refusal(refused_aborts_); }
 
+void TestControl::refuse_deletes(int count) {
+  std::lock_guard guard(mutex_);
+  refused_deletes_ = count;
+}
+
+bool TestControl::take_delete_refusal() { return take_refusal(refused_deletes_); }
+
 void TestControl::refuse_diffs(int count) {
   std::lock_guard guard(mutex_);
   refused_diffs_ = count;

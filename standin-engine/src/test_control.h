@@ -1,10 +1,11 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
-// application copes: a session list answered late, a listing, an update, an event stream or an MCP
-// switch held until the test lets it go, a stop, a diff or an event stream refused, worktrees git
-// will not remove, a session's messages that cannot be read, MCP switches that are not announced,
-// connections refused while the process lives. Set through POST /standin/test-control and kept in
-// memory only.
+// application copes: a session list answered late, a listing, an update, an event stream, an MCP
+// switch or a prompt held until the test lets it go, a stop, a delete, a diff or an event stream
+// refused,
+// worktrees git will not remove, a session's messages that cannot be read, MCP switches that are
+// not announced, connections refused while the process lives. Set through POST
+// /standin/test-control and kept in memory only.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -21,11 +22,12 @@ namespace standin {
 // What a test can hold on its way: a session listing (`GET /session`), made at once and held
 // before it is answered, a session update (`PATCH /session/{id}`), held before it is made, an
 // event stream (`GET /global/event`), held before it is answered ("stream") or answered and held
-// before it sends its first event ("events"), or an MCP server's connect or disconnect
-// (`POST /mcp/{name}/…`), held before it is made.
-enum class Held : std::uint8_t { List, Update, Stream, Events, Switch };
-inline constexpr std::array<std::string_view, 5> kHeldNames{"list", "update", "stream", "events",
-                                                            "switch"};
+// before it sends its first event ("events"), an MCP server's connect or disconnect
+// (`POST /mcp/{name}/…`), held before it is made, or a prompt (`POST /session/{id}/prompt_async`),
+// held before it is taken.
+enum class Held : std::uint8_t { List, Update, Stream, Events, Switch, Prompt };
+inline constexpr std::array<std::string_view, 6> kHeldNames{"list",   "update", "stream",
+                                                            "events", "switch", "prompt"};
 std::optional<Held> held_named(std::string_view name);
 
 class TestControl {
@@ -60,6 +62,10 @@ class TestControl {
   // The next `count` stops are refused with a failure of the engine.
   void refuse_aborts(int count);
   bool take_abort_refusal();
+
+  // The next `count` deletes of a session are refused with a failure of the engine.
+  void refuse_deletes(int count);
+  bool take_delete_refusal();
 
   // The next `count` reads of a session's changed files fail with a failure of the engine.
   void refuse_diffs(int count);
@@ -104,6 +110,7 @@ class TestControl {
   int late_lists_ = 0;
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;
+  int refused_deletes_ = 0;
   int refused_diffs_ = 0;
   int refused_streams_ = 0;
   std::map<std::string, int> refused_message_reads_;

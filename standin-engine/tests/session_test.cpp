@@ -246,8 +246,8 @@ TEST(Sessions, FindFileListsLinksByTheirPathInTheProject) {
             (std::vector<std::string>{"secret-link.txt", "src/secret-dir", "src/secret-notes.md"}));
 }
 
-// The test control: a listing made now and answered late, and a stop refused once.
-TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
+// The test control: a listing made now and answered late, and a stop and a delete refused once.
+TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStopAndADelete) {
   TempDir home;
   Engine engine(home.path);
   ASSERT_TRUE(engine.started());
@@ -272,11 +272,18 @@ TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
   EXPECT_EQ(refused.status, 500);
   EXPECT_EQ(refused.body["data"]["message"], "the engine could not stop the turn");
   EXPECT_EQ(call(engine, "POST", "/session/" + id + "/abort").status, 200) << "once only";
+
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"refuseDeletes":1})").status, 200);
+  refused = call(engine, "DELETE", "/session/" + id);
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.body["data"]["message"], "the engine could not delete the session");
+  EXPECT_EQ(call(engine, "GET", "/session/" + id).status, 200) << "the session stays";
+  EXPECT_EQ(call(engine, "DELETE", "/session/" + id).status, 200) << "once only";
 }
 
-// The test control: a listing made at once and an update not yet made wait until released; the
-// release answers once they are done.
-TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
+// The test control: a listing made at once, an update not yet made and a prompt not yet taken
+// wait until released; the release answers once they are done.
+TEST(Sessions, TheTestControlHoldsAListingAnUpdateAndAPromptUntilReleased) {
   TempDir home;
   Engine engine(home.path);
   ASSERT_TRUE(engine.started());
@@ -287,7 +294,7 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
     EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
   EXPECT_EQ(
       call(engine, "POST", "/standin/test-control", R"({"release":"x"})").body["data"]["message"],
-      "release: not list, update, stream, events or switch");
+      "release: not list, update, stream, events, switch or prompt");
   auto held = [&](const std::string& what) {
     return call(engine, "GET", "/standin/test-control").body["held"][what];
   };
@@ -326,6 +333,21 @@ TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
       << "made by the time the release is answered";
   EXPECT_EQ(update.get().status, 200);
   EXPECT_EQ(held("update"), 0);
+
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"hold":{"what":"prompt","count":1}})")
+                .status,
+            200);
+  const std::string session = "/session/" + id;
+  auto prompt = std::async(std::launch::async, [&] {
+    return call(engine, "POST", session + "/prompt_async?" + query_dir(dir),
+                R"({"parts":[{"type":"text","text":"ticks:1"}]})");
+  });
+  ASSERT_TRUE(until_held("prompt"));
+  EXPECT_TRUE(call(engine, "GET", session + "/message?" + query_dir(dir)).body.empty())
+      << "not taken yet";
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"release":"prompt"})").status, 200);
+  EXPECT_EQ(prompt.get().status, 204);
+  EXPECT_EQ(held("prompt"), 0);
 }
 
 // The test control: the next reads of one session's messages fail, another session's do not.

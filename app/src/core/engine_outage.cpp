@@ -2,6 +2,8 @@
 
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
+#include "app/src/model/root_command.h"
+#include "app/src/model/unseen_turns.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -70,10 +72,7 @@ namespace {
 // The wait ran out: the engine waiting for its stream serves the window without it.
 void serve_without_events(Root& root) {
   if (!engine_connected(root)) return;
-  root.events_late = true;
-  root.model.banners.insert_or_assign(
-      "", BannerState{BannerKind::Error, std::string(kEventsNotComingText), 0, std::nullopt});
-  root.model.refresh_banner();
+  say_events_not_heard(root, std::string(kEventsNotComingText));
 }
 
 }  // namespace
@@ -87,19 +86,46 @@ void keep_engine_events_wait(Root& root, ui::Context<Root>& cx) {
   });
 }
 
+void say_events_not_heard(Root& root, std::string why) {
+  root.events_late = true;
+  root.model.banners.insert_or_assign(
+      "", BannerState{BannerKind::Error, std::move(why), 0, std::nullopt, true});
+  root.model.refresh_banner();
+}
+
 bool events_back(Root& root) {
+  root.unseen_read.reset();
   if (!std::exchange(root.events_late, false)) return false;
-  // Only the banner that said so goes: a refusal of the stream since keeps its own.
+  // The banner that said so goes (an engine's error filed under no session since keeps its own),
+  // and the events tell of each prompt from now.
   const auto said = root.model.banners.find("");
-  if (said != root.model.banners.end() && said->second.text == kEventsNotComingText) {
+  if (said != root.model.banners.end() && said->second.about_events) {
     root.model.banners.erase(said);
     root.model.refresh_banner();
   }
+  forget_unseen_turns(root.model);
   return true;
 }
 
+namespace {
+
+// A thread that ended on the engine's refusal of its stream reads no engine again: a new one
+// takes its place.
+bool event_thread_ended(const Root& root) { return !root.event_feed || root.event_feed->closed(); }
+
+}  // namespace
+
+json::Value reconnect_engine_events(Root& root) {
+  if (!root.engine) return error_result("server not ready");
+  if (event_thread_ended(root))
+    root.event_feed = start_engine_event_stream(*root.engine, root.sender);
+  else
+    root.event_feed->reconnect();
+  return ok_result();
+}
+
 void note_engine_ready(Root& root, const quelvarine::EngineClient& client) {
-  if (!root.event_feed)
+  if (event_thread_ended(root))
     root.event_feed = start_engine_event_stream(client, root.sender);
   else
     root.event_feed->replace(client);

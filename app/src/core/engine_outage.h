@@ -2,6 +2,7 @@
 // The engine gone while the application runs: what the window says until it is back, the turns
 // it ended, and the return of the engine; and the wait for an engine's event stream to be heard.
 #include "app/src/messages/app_message_kinds.h"
+#include "json/src/value.h"
 #include "quelvarine/src/client/engine_client.h"
 
 #include <chrono>
@@ -50,9 +51,16 @@ bool engine_connected(Root& root);
 // from its answer, on the window's clock. Past it the engine serves the window without its
 // events, the banner says what that means, and the stream goes on trying.
 void keep_engine_events_wait(Root& root, ui::Context<Root>& cx);
+// The engine serves the window without its events (the wait ran out, or the engine refused the
+// stream): the banner says `why`, and its button opens the stream again.
+void say_events_not_heard(Root& root, std::string why);
 // The stream is heard again: true when the engine served the window without its events until
-// now, whose banner then goes; what the events would have changed meanwhile is the caller's to
-// read.
+// now, whose banner then goes with the prompts shown while no event told of them; what the events
+// would have changed meanwhile is the caller's to read.
 bool events_back(Root& root);
+// The person asks for the engine's events now: the stream that waits for its next try is opened
+// again at once (a new one where the engine refused the last); the turn shown is left as it is.
+// "server not ready" without an engine.
+json::Value reconnect_engine_events(Root& root);
 
 }  // namespace app

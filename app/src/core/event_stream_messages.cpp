@@ -12,11 +12,10 @@ void handle_message(Root& root, message::Event& m) { handle_event_message(root, 
 void handle_message(Root& root, message::EventBatch& m) { handle_event_batch(root, m); }
 
 void handle_message(Root& root, message::EventStreamFailed& m) {
-  // The engine still answers: it serves the window, which says it will not hear its events.
+  // The engine still answers: it serves the window, which says it will not hear its events
+  // unless the person has the stream opened again.
   if (!engine_connected(root)) (void)events_back(root);
-  root.model.banners.insert_or_assign(
-      "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
-  root.model.refresh_banner();
+  say_events_not_heard(root, std::move(m.error));
 }
 
 void handle_message(Root& root, message::EventStreamGap&) {
@@ -24,6 +23,10 @@ void handle_message(Root& root, message::EventStreamGap&) {
   // that tells it is heard, so a new engine waiting for it serves the window from now.
   if (!engine_connected(root)) (void)events_back(root);
   read_what_events_missed(root);
+}
+
+json::Value run_command(CommandFrame& f, command::ReconnectEvents&) {
+  return reconnect_engine_events(f.root);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/src/model/running_state.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/text.h"
+#include "app/src/model/unseen_turns.h"
 #include "app/src/model/worker_results.h"
 #include "app/src/work/prompt_requests.h"
 #include "ui/src/ui.h"
@@ -38,6 +39,8 @@ void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string se
   if (auto chosen = root.model.session_model(session_id))
     model = quelvarine::blocking::parse_model_ref(*chosen);
   std::optional<std::string> agent = root.model.session_agent(session_id);
+  // No event will show what was sent: it shows now.
+  if (root.events_late) show_unseen_prompt(root.model, session_id, text, attachments);
   start_prompt_sender(PromptWork{std::move(client), std::move(session_id), std::move(text),
                                  std::move(attachments), std::move(model), std::move(agent),
                                  std::move(reply), root.sender, std::move(on_sent)});

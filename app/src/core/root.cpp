@@ -1,14 +1,17 @@
 #include "app/src/core/root.h"
 
 #include "app/src/core/cards_state.h"
+#include "app/src/core/catalogue_messages.h"
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/palette_state.h"
 #include "app/src/core/picture_cache.h"
+#include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/core/split_view_state.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/step_lookups.h"
@@ -85,13 +88,35 @@ void end_session_list_read(Root& root) {
   if (!session_list_on_its_way(root)) root.session_records_newer.clear();
 }
 
+// The sessions of the sidebar the list says the engine no longer has: one asked for by id that
+// the engine says it does not have, and one of a folder listed whole that the listing lacks. A
+// session in a worktree is listed where the engine keeps it, which the folder need not be, and
+// one an event told of since the list was read may be newer than it: neither is taken for gone.
+std::vector<std::string> sessions_gone(const Root& root, const message::SessionsListed& m) {
+  std::vector<std::string> gone;
+  for (const SessionEntry& entry : root.model.sessions) {
+    if (root.session_records_newer.contains(entry.id) ||
+        std::ranges::find(*m.sessions, entry.id, &blocking::Session::id) != m.sessions->end())
+      continue;
+    const bool asked = std::ranges::find(m.gone, entry.id) != m.gone.end();
+    const bool listed_there = !entry.worktree && std::ranges::any_of(m.folders, [&](const auto& f) {
+      return same_folder(f, entry.directory);
+    });
+    if (asked || listed_there) gone.push_back(entry.id);
+  }
+  return gone;
+}
+
 }  // namespace
 
-void apply_listed_sessions(Root& root,
-                           const std::optional<std::vector<blocking::Session>>& listed) {
+void apply_listed_sessions(Root& root, message::SessionsListed& m) {
   root.session_list_loading = false;
-  if (listed && !std::exchange(root.session_list_stale, false))
-    apply_session_list_read(root, *listed, AppModel::Unlisted::go);
+  if (m.sessions && !std::exchange(root.session_list_stale, false)) {
+    const std::vector<std::string> gone = sessions_gone(root, m);
+    apply_session_list_read(root, *m.sessions, AppModel::Unlisted::go);
+    // Deleted elsewhere while no event told of it: it leaves by the road a deleted session takes.
+    for (const std::string& id : gone) forget_deleted_session(root, id, true);
+  }
   end_session_list_read(root);
   if (std::exchange(root.session_list_again, false)) request_session_list(root);
 }

@@ -91,9 +91,13 @@ struct Root {
   // a list read then could miss what changed next. It serves as `blocking` once the stream is.
   std::optional<quelvarine::BlockingClient> connecting;
   // How long `connecting` is given for its stream to be heard (kEngineEventsWait), and whether
-  // the engine serves the window without its events since that ran out, until they come.
+  // the engine serves the window without its events since that ran out or the engine refused
+  // the stream, until they come.
   std::optional<ui::Task> events_wait;
   bool events_late = false;
+  // Meanwhile, the next read of the active session while its turn moves unseen
+  // (kUnseenTurnPace).
+  std::optional<ui::Task> unseen_read;
   // The engine's on-disk store, read for a transcript before the engine answers, and the
   // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;
@@ -173,7 +177,9 @@ void publish_state_snapshot(Root& root);
 std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
-void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
+// A session it tells is gone from the engine is forgotten as a deleted one is (its terminal, its
+// tabs and its waiting modes with it, the next session opened in its place).
+void apply_listed_sessions(Root& root, message::SessionsListed& listed);
 // A new session's own list arrived (none when no folder could be listed): applied leaving the
 // sessions it does not name, as it may be older than sessions made since.
 void apply_new_session_list(Root& root,

@@ -11,8 +11,6 @@ void handle_message(Root& root, message::Sessions& m) {
   apply_new_session_list(root, m.sessions);
 }
 
-void handle_message(Root& root, message::SessionsListed& m) {
-  apply_listed_sessions(root, m.sessions);
-}
+void handle_message(Root& root, message::SessionsListed& m) { apply_listed_sessions(root, m); }
 
 }  // namespace app

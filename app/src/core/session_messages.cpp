@@ -92,12 +92,10 @@ void forget_deleted_session(Root& root, const std::string& session_id, bool drop
 
 void on_session_deleted_event(Root& root, const std::string& session_id) {
   if (root.sessions.deleting.contains(session_id)) return;
-  // Forgotten already (our own delete, answered before its event came): a worktree kept then
-  // keeps its record.
-  if (!has_session(root.model, session_id)) {
-    root.model.forgotten_sessions.insert(session_id);
-    return;
-  }
+  // Forgotten already (our own delete, answered before its event came, or a list that told it
+  // gone): a worktree kept then keeps its record.
+  if (root.model.forgotten_sessions.contains(session_id)) return;
+  // One the sidebar does not list (a list left it out) still has its terminal and tabs to end.
   forget_deleted_session(root, session_id, true);
 }
 

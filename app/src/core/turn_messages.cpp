@@ -8,6 +8,7 @@
 #include "app/src/model/composer_text.h"
 #include "app/src/model/root_command.h"
 #include "app/src/model/session_edits.h"
+#include "app/src/model/unseen_turns.h"
 #include "app/src/model/worker_results.h"
 
 #include <fmt/format.h>
@@ -33,6 +34,7 @@ void handle_message(Root& root, message::PromptFailed& m) {
   // A refused prompt is not lost: it goes back where the person wrote it, unless they have
   // started writing something else there.
   AppModel& model = root.model;
+  drop_unseen_prompt(model, m.session_id, m.text);
   if (model.active_session_id == m.session_id) {
     if (composer_is_empty(model.composer))
       restore_composer_draft(model, ComposerDraft{std::move(m.text), std::move(m.attachments)});

@@ -85,7 +85,7 @@ void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
     // A refusal from an engine already replaced (another process on its old port, say) is no
     // refusal of the new one.
     if (!run && run.error().as<quelvarine::ClientError::StreamRejected>() &&
-        feed->generation() == generation) {
+        feed->close_at(generation)) {
       sink->stream_refused(run.error().to_string());
       return;
     }

@@ -69,22 +69,35 @@ std::expected<void, quelvarine::ClientError> read_engine_events(
 
 // The engine the event thread reads from. A new engine (one started again after the last ended)
 // replaces it; the thread's current stream then ends at once, and the next goes to the new
-// engine, resuming after the last event the old one delivered. Once closed (the application is
-// gone) the current stream ends at once too and no other follows.
+// engine, resuming after the last event the old one delivered. A reconnect does the same with the
+// same engine, sparing the stream the wait of its back-off. Once closed (the application is gone,
+// or the engine refused the stream and the thread ended) the current stream ends at once too and
+// no other follows.
 class EngineClientFeed {
  public:
   explicit EngineClientFeed(quelvarine::EngineClient client) : client_(std::move(client)) {}
   void replace(quelvarine::EngineClient client) {
     std::lock_guard lock(mutex_);
     client_ = std::move(client);
-    ++generation_;
-    stop_->raise();
-    if (!closed_) stop_ = std::make_shared<platform::WakeFlag>();
+    next_stream();
+  }
+  void reconnect() {
+    std::lock_guard lock(mutex_);
+    next_stream();
   }
   void close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     stop_->raise();
+  }
+  // Closes the feed unless its engine was replaced or reconnected since `generation`: a refusal
+  // of the stream is the last word only of the stream it answered.
+  bool close_at(std::uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation_ != generation) return false;
+    closed_ = true;
+    stop_->raise();
+    return true;
   }
   // The engine to read now, and the flag raised once it is replaced or the feed closed.
   struct Current {
@@ -106,6 +119,12 @@ class EngineClientFeed {
   }
 
  private:
+  void next_stream() {
+    ++generation_;
+    stop_->raise();
+    if (!closed_) stop_ = std::make_shared<platform::WakeFlag>();
+  }
+
   mutable std::mutex mutex_;
   quelvarine::EngineClient client_;  // guarded by mutex_
   std::uint64_t generation_ = 0;     // guarded by mutex_
@@ -116,8 +135,8 @@ class EngineClientFeed {
 
 // The event thread's body: stream runs one after another, a second apart, each to the feed's
 // current engine, while the sink is open, the feed is not closed and the current engine has not
-// refused the stream. After a run that found its engine ended, the next waits for the engine that
-// replaces it (or the feed's close).
+// refused the stream (which closes the feed). After a run that found its engine ended, the next
+// waits for the engine that replaces it (or the feed's close).
 void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
                              std::shared_ptr<EventSink> sink);
 // The same, for an engine that is never replaced.

@@ -94,6 +94,10 @@ struct Sessions {
 };
 struct SessionsListed {
   std::optional<std::vector<quelvarine::blocking::Session>> sessions;
+  // The folders whose listing answered, and the sessions asked for by id that the engine says it
+  // does not have: what tells a session gone from the engine from one a failure left out.
+  std::vector<std::string> folders;
+  std::vector<std::string> gone;
 };
 struct Transcript {
   std::string session_id;

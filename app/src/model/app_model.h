@@ -17,6 +17,7 @@
 #include "app/src/model/task_records.h"
 #include "app/src/model/transcript.h"
 #include "app/src/model/transcript_changes.h"
+#include "app/src/model/unseen_turns.h"
 #include "app/src/model/update_records.h"
 #include "app/src/model/usage_totals.h"
 #include "app/src/settings/saved_records.h"
@@ -178,6 +179,8 @@ struct AppModel {
   std::uint64_t reverted_steps = 0;
   // What each session's settled message records add up to, for `usage`.
   SessionMap<UsageTotals> usage_totals;
+  // The turns that move while the engine's events are not heard, by session (unseen_turns.h).
+  SessionMap<UnseenTurn> unseen_turns;
 
   // ---- projects (model_projects.cpp) ----
   bool add_project(std::string_view path);

@@ -43,8 +43,12 @@ std::optional<MessageRecordFacts> message_facts_of(const quelvarine::Message& m)
                               event_json_number(user->time.created)};
   if (const auto* agent = std::get_if<quelvarine::AssistantMessage>(&m))
     return MessageRecordFacts{
-        agent->id, agent->session_id, "assistant", event_json_number(agent->time.created),
-        agent->error && std::holds_alternative<quelvarine::MessageAbortedError>(*agent->error)};
+        agent->id,
+        agent->session_id,
+        "assistant",
+        event_json_number(agent->time.created),
+        agent->error && std::holds_alternative<quelvarine::MessageAbortedError>(*agent->error),
+        event_json_number(agent->time.completed.value_or(0))};
   return std::nullopt;
 }
 

@@ -17,14 +17,15 @@ namespace app {
 // so a negative zero comes back as zero.
 double event_json_number(double x);
 
-// What "/properties/info" of a "message.updated" tells the transcript: its message, role and
-// creation time.
+// What "/properties/info" of a "message.updated" tells the transcript: its message, role,
+// creation time and, for an answer, whether its turn's stop ended it and when it was finished.
 struct MessageRecordFacts {
   std::string_view id;
   std::string_view session_id;
   std::string role;
   double created = 0;
   bool stopped = false;  // an answer its turn's stop ended
+  double completed = 0;
 };
 
 // A user's or an agent's message; none for one the decoder kept whole, whose JSON is read.

@@ -189,13 +189,14 @@ std::optional<InPlace> outside_active_transcript(AppModel& model,
   return std::nullopt;
 }
 
-// The message as a reload would read it from the engine's record: its role and its time.
+// The message as a reload would read it from the engine's record: its role and its times.
 InPlace apply_message_record(AppModel& model, std::string id, std::string role, double time,
-                             bool stopped) {
+                             bool stopped, double completed) {
   if (const auto held = find_message_position(model.transcript, id, &model.transcript_order)) {
     TranscriptMessage& message = model.transcript[*held];
     message.time = time;
     message.stopped = stopped;
+    message.completed = completed;
     if (message.role != role) {
       const bool chapters_change = message.role == "user" || role == "user";
       message.role = std::move(role);
@@ -207,7 +208,8 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
     return message.role == "user" ? InPlace::read_newest : InPlace::applied;
   }
   const std::size_t at = insert_message_in_order(
-      model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time, stopped},
+      model.transcript,
+      TranscriptMessage{std::move(id), std::move(role), {}, {}, time, stopped, completed},
       &model.transcript_order);
   if (model.transcript[at].role != "user") return InPlace::applied;
   refresh_chapter_of(model, at, true);
@@ -221,7 +223,7 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
 InPlace apply_active_message_updated(AppModel& model, const MessageRecordFacts& facts) {
   if (auto left = outside_active_transcript(model, facts.session_id, facts.id)) return *left;
   return apply_message_record(model, std::string(facts.id), facts.role, facts.created,
-                              facts.stopped);
+                              facts.stopped, facts.completed);
 }
 
 InPlace apply_active_session_event(AppModel& model, std::string_view session_id,
@@ -241,7 +243,8 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
     const json::Value* error = info->find("error");
     return apply_message_record(model, string_field(*info, "id"), string_field(*info, "role"),
                                 number_at(*info, "/time/created").value_or(0),
-                                error && string_field(*error, "name") == "MessageAbortedError");
+                                error && string_field(*error, "name") == "MessageAbortedError",
+                                number_at(*info, "/time/completed").value_or(0));
   }
   if (type == "message.part.updated") {
     // A part that shows nothing (a step marker, a synthetic part) of a message the transcript

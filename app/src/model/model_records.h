@@ -305,6 +305,9 @@ struct BannerState {
   std::string text;
   std::uint32_t attempt = 0;
   std::optional<double> next_retry;
+  // It tells of the engine's event stream, not of a turn: its button opens the stream again
+  // rather than sending the last prompt again.
+  bool about_events = false;
   friend bool operator==(const BannerState&, const BannerState&) = default;
 };
 

@@ -75,6 +75,8 @@ struct RemoveAttachment {
 struct SendComposer {};
 struct Stop {};
 struct Retry {};
+// Opens the engine's event stream again at once, rather than at its next try.
+struct ReconnectEvents {};
 struct SendQueuedNow {};
 // An answer to a waiting request may name the request it answers: when that one is no longer
 // waiting the answer is dropped, so a second Enter cannot grant the next, unseen request.
@@ -321,6 +323,7 @@ struct Unsupported {
   X(SendComposer) \
   X(Stop) \
   X(Retry) \
+  X(ReconnectEvents) \
   X(SendQueuedNow) \
   X(AnswerPermission) \
   X(AllowBrowserAllSites) \

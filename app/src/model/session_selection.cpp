@@ -70,7 +70,7 @@ ForgetResult forget_session(AppModel& model, const std::string& id) {
              model.session_todos, model.message_infos, model.busy_sessions, model.queue_marks,
              model.notified_idle, model.drafts, model.draft_attachments, model.review_comments,
              model.banners, model.revert_points, model.rewound_prompts, model.session_diffs,
-             model.task_start_times, model.usage_totals);
+             model.task_start_times, model.usage_totals, model.unseen_turns);
   model.diff_stale.erase(id);
   if (model.split.session_id == id) close_split_view(model);
   std::erase_if(model.sessions, [&](const SessionEntry& e) { return e.id == id; });

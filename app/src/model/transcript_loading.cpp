@@ -3,6 +3,7 @@
 #include "app/src/model/part_labels.h"
 #include "app/src/model/session_reverts.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/model/unseen_turns.h"
 
 #include <algorithm>
 #include <string_view>
@@ -86,6 +87,8 @@ void AppModel::apply_transcript(ReadMessages read) {
   if (active_session_id)
     if (const auto revert = revert_points.find(*active_session_id); revert != revert_points.end())
       std::tie(reverted_messages, reverted_steps) = cut_at_revert(transcript, revert->second);
+  // What was sent while no event tells of it stays in view until a read holds it.
+  keep_unseen_prompts(*this);
   rebuild_chapters();
 }
 

@@ -5,6 +5,7 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/unseen_turn_reads.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/update/updates_state.h"
@@ -110,6 +111,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       const bool changed = handle_app_message_timed(r, std::move(message));
       keep_engine_events_wait(r, cx);
+      keep_unseen_turn_read(r, cx);
       // An answer that changed nothing draws nothing, unless something waits to be shown.
       if (!changed && !r.updates->install_pending && !r.dictation->for_composer &&
           !r.view.notice_to_show)

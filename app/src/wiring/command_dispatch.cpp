@@ -4,6 +4,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/unseen_turn_reads.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/header/window_observers.h"
 #include "app/src/wiring/command_handlers.h"
@@ -45,6 +46,8 @@ json::Value dispatch_kind(CommandFrame& frame, RootCommand& command) {
   // Whatever door the command came through, a ticker waiting for work learns of what it gave it
   // (a schedule added, dictation begun, the tasks pane shown).
   keep_ticker_pace(frame.root, frame.cx);
+  // A prompt sent while the engine's events are not heard is read back at a steady pace.
+  keep_unseen_turn_read(frame.root, frame.cx);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/src/core/chapter_commands.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"
+#include "app/src/core/event_stream_messages.h"
 #include "app/src/core/failure_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/core/rail_commands.h"

@@ -1,6 +1,9 @@
 #include "app/src/work/fetch_missing_sessions.h"
 
 #include "app/src/model/unique_sessions.h"
+#include "quelvarine/src/client/session_operations.h"
+#include "quelvarine/src/client/status_error.h"
+#include "quelvarine/src/gen/api/session.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +13,17 @@
 
 namespace app {
 
-std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions(
+namespace {
+
+// The engine answered that it has no such session.
+bool not_there(const quelvarine::ClientError& error) {
+  const auto* status = error.as<quelvarine::ClientError::Status>();
+  return status && status->error && status->error->status == 404;
+}
+
+}  // namespace
+
+std::optional<SessionListing> fetch_missing_sessions(
     const std::vector<quelvarine::BlockingClient>& clients,
     const std::vector<std::string>& wanted) {
   // One listing per folder, all at once: the wait is the slowest folder's, not their sum.
@@ -34,19 +47,31 @@ std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions
   // answered at all is there nothing to go by.
   if (std::ranges::none_of(listed, [](const auto& part) { return part.has_value(); }))
     return std::nullopt;
-  std::vector<quelvarine::blocking::Session> all;
+  SessionListing out;
+  for (const auto& part : listed) out.listed.push_back(part.has_value());
+  std::vector<quelvarine::blocking::Session>& all = out.sessions;
   for (auto& part : listed)
     if (part) all.insert(all.end(), part->begin(), part->end());
   all = unique_by_id(std::move(all));
   for (const std::string& id : wanted) {
     if (std::ranges::find(all, id, &quelvarine::blocking::Session::id) != all.end()) continue;
-    for (const auto& client : clients)
-      if (auto session = client.blocking_get_session(id)) {
+    // Gone only when every folder's engine says it has no such session: a failure says nothing.
+    bool gone = true;
+    for (const auto& client : clients) {
+      auto asked = quelvarine::session_get(client.client(), id);
+      if (!asked) {
+        gone = gone && not_there(asked.error());
+        continue;
+      }
+      gone = false;
+      if (auto session = quelvarine::decode_blocking_session(std::move(asked))) {
         all.push_back(std::move(*session));
         break;
       }
+    }
+    if (gone) out.gone.push_back(id);
   }
-  return all;
+  return out;
 }
 
 }  // namespace app

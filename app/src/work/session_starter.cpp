@@ -69,11 +69,12 @@ void fail(SessionStartWork& w, const std::string& error) {
 // holding the new session alone.
 std::optional<std::vector<blocking::Session>> list_again(const SessionStartWork& w,
                                                          const blocking::Session& made) {
-  auto all = fetch_missing_sessions(w.list_clients, w.wanted);
-  if (!all) return std::nullopt;
-  if (std::ranges::find(*all, made.id, &blocking::Session::id) == all->end())
-    all->insert(all->begin(), made);
-  return all;
+  auto listing = fetch_missing_sessions(w.list_clients, w.wanted);
+  if (!listing) return std::nullopt;
+  std::vector<blocking::Session>& all = listing->sessions;
+  if (std::ranges::find(all, made.id, &blocking::Session::id) == all.end())
+    all.insert(all.begin(), made);
+  return std::move(all);
 }
 
 void run(SessionStartWork w) {

@@ -17,6 +17,20 @@ namespace app {
 
 namespace {
 
+// The banner's one button: its element, its label, what it runs and what a refusal says.
+struct BannerButton {
+  std::string_view id;
+  std::string_view label;
+  RootCommand (*command)();
+  std::string_view failure;
+};
+
+constexpr BannerButton kRetryButton{
+    "banner-retry", "Retry", [] { return RootCommand(command::Retry{}); }, "Could not retry: "};
+constexpr BannerButton kReconnectButton{"banner-reconnect", "Reconnect",
+                                        [] { return RootCommand(command::ReconnectEvents{}); },
+                                        "Could not reconnect: "};
+
 double wall_clock_ms() {
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -44,9 +58,14 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
   if (!banner) return ui::div();
   const bool retrying = banner->kind != BannerKind::Error;
   const ui::Rgba tint = retrying ? c.accent : c.danger;
-  auto retry = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    const json::Value answer = dispatch_command(r, command::Retry{}, window, cx);
-    if (auto error = result_error(answer)) show_notice(r, "Could not retry: " + *error, cx);
+  // A banner about the event stream opens the stream again; one about a turn sends its prompt
+  // again.
+  const BannerButton& button = banner->about_events ? kReconnectButton : kRetryButton;
+  auto press = [pressed = &button](Root& r, const auto&, ui::Window& window,
+                                   ui::Context<Root>& cx) {
+    const json::Value answer = dispatch_command(r, pressed->command(), window, cx);
+    if (auto error = result_error(answer))
+      show_notice(r, std::string(pressed->failure) + *error, cx);
     refresh_state(r);
     cx.notify();
   };
@@ -62,21 +81,22 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
                                                      .text_color(c.muted_text)
                                                      .child(ui::text(left)));
                      })
-          .child(accessible_control(ui::div()
-                                        .id("banner-retry")
-                                        .flex_shrink_0()
-                                        .px(ui::px(10))
-                                        .py(ui::px(3))
-                                        .rounded(ui::px(8))
-                                        .border_1()
-                                        .border_color(tint.opacity(0.5f))
-                                        .text_size(c.text_size(12))
-                                        .font_weight(ui::FontWeight::Medium)
-                                        .text_color(tint)
-                                        .cursor_pointer()
-                                        .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
-                                        .child(ui::text("Retry")),
-                                    root, cx, c, {"banner-retry", "Retry", 400}, retry)));
+          .child(accessible_control(
+              ui::div()
+                  .id(std::string(button.id))
+                  .flex_shrink_0()
+                  .px(ui::px(10))
+                  .py(ui::px(3))
+                  .rounded(ui::px(8))
+                  .border_1()
+                  .border_color(tint.opacity(0.5f))
+                  .text_size(c.text_size(12))
+                  .font_weight(ui::FontWeight::Medium)
+                  .text_color(tint)
+                  .cursor_pointer()
+                  .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
+                  .child(ui::text(std::string(button.label))),
+              root, cx, c, {std::string(button.id), std::string(button.label), 400}, press)));
 }
 
 }  // namespace app

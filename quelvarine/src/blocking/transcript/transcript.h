@@ -79,6 +79,8 @@ struct TranscriptMessage {
   std::vector<std::string> part_ids;  // the engine's id of each of `parts`, in the same order
   double time = 0;       // "/time/created" of the message, ms since the Unix epoch; 0 when unknown
   bool stopped = false;  // an answer its turn's stop ended ("MessageAbortedError")
+  // "/time/completed": when the engine finished writing the answer; 0 while it writes it.
+  double completed = 0;
   friend bool operator==(const TranscriptMessage&, const TranscriptMessage&) = default;
 };
 

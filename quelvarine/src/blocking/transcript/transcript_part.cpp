@@ -134,7 +134,9 @@ void append_transcript_messages(const json::Array& messages, std::vector<Transcr
     TranscriptMessage& message = out.emplace_back();
     message.id = string_field(*info, "id");
     message.role = string_field(*info, "role");
-    message.time = number_of(member(info->find("time"), "created")).value_or(0);
+    const json::Value* times = info->find("time");
+    message.time = number_of(member(times, "created")).value_or(0);
+    message.completed = number_of(member(times, "completed")).value_or(0);
     if (const json::Value* error = info->find("error"))
       message.stopped = string_field(*error, "name") == "MessageAbortedError";
     const json::Value* parts = element.find("parts");

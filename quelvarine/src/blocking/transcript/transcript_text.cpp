@@ -170,6 +170,7 @@ struct InfoFields {
   std::string id;
   std::string role;
   double created = 0;
+  double completed = 0;
   bool stopped = false;  // its "error" is the stop of its turn
 };
 
@@ -183,12 +184,13 @@ Read<void> read_error_name(Reader& r, bool& stopped) {
   });
 }
 
-Read<void> read_created(Reader& r, double& created) {
+Read<void> read_message_times(Reader& r, double& created, double& completed) {
   created = 0;
+  completed = 0;
   if (r.peek() != '{') return r.skip_value();
-  static constexpr std::array<std::string_view, 1> kKeys{"created"};
-  return walk_object(r, kKeys, [&](int) -> Read<void> {
-    created = TRY(optional_number(r)).value_or(0);
+  static constexpr std::array<std::string_view, 2> kKeys{"created", "completed"};
+  return walk_object(r, kKeys, [&](int key) -> Read<void> {
+    (key == 0 ? created : completed) = TRY(optional_number(r)).value_or(0);
     return {};
   });
 }
@@ -198,7 +200,7 @@ Read<void> read_info_member(Reader& r, int key, InfoFields& info) {
   switch (key) {
     case 0: info.id = TRY(string_or_empty(r)); break;
     case 1: info.role = TRY(string_or_empty(r)); break;
-    case 2: TRY_VOID(read_created(r, info.created)); break;
+    case 2: TRY_VOID(read_message_times(r, info.created, info.completed)); break;
     default: TRY_VOID(read_error_name(r, info.stopped)); break;
   }
   return {};
@@ -254,6 +256,7 @@ Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept,
   message.role = std::move(chosen.role);
   message.time = chosen.created;
   message.stopped = chosen.stopped;
+  message.completed = chosen.completed;
   if (infos && !info) {
     // Without an "info" the message is its own record, read again from its start.
     const Reader::Mark end = r.mark();

@@ -56,39 +56,6 @@ int closed_port() {
   return ntohs(a.sin_port);
 }
 
-// The processes below `root` that draw pages, with the processor time each has used so far.
-std::map<pid_t, std::uint64_t> page_drawers(pid_t root) {
-  std::map<pid_t, pid_t> parent;
-  std::map<pid_t, std::uint64_t> ticks;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // The fields after the command's name, which ends at the last ")".
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    std::vector<std::string> fields;
-    while (rest >> field) fields.push_back(field);
-    if (fields.size() < 13) continue;
-    const pid_t pid = std::stoi(name);
-    parent[pid] = std::stoi(fields[1]);
-    ticks[pid] = std::stoull(fields[11]) + std::stoull(fields[12]);
-  }
-  std::map<pid_t, std::uint64_t> out;
-  for (const auto& [pid, used] : ticks) {
-    pid_t up = pid;
-    while (up > 1 && up != root && parent.contains(up)) up = parent[up];
-    if (up != root || pid == root) continue;
-    std::ifstream cmdline(fmt::format("/proc/{}/cmdline", pid));
-    const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                           std::istreambuf_iterator<char>());
-    if (args.find("--type=renderer") != std::string::npos) out[pid] = used;
-  }
-  return out;
-}
-
 class DevToolsChromium : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,12 +139,12 @@ class DevToolsChromium : public ::testing::Test {
   // well past what any other has done since.
   pid_t busy_page_drawer() {
     const pid_t chromium = root.browser->chromium->process_id();
-    const std::map<pid_t, std::uint64_t> at_first = page_drawers(chromium);
+    const std::map<pid_t, std::uint64_t> at_first = apptest::page_drawers(chromium);
     pid_t spinner = 0;
     const bool found = until(
         [&] {
           std::uint64_t most = 0;
-          for (const auto& [pid, used] : page_drawers(chromium)) {
+          for (const auto& [pid, used] : apptest::page_drawers(chromium)) {
             const std::uint64_t worked = used - (at_first.contains(pid) ? at_first.at(pid) : 0);
             if (worked > most) std::tie(most, spinner) = std::pair(worked, pid);
           }
@@ -358,7 +325,7 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
   const auto closed =
       client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
   EXPECT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
-  EXPECT_TRUE(until([&] { return !page_drawers(chromium).contains(spinner); }, 60s))
+  EXPECT_TRUE(until([&] { return !apptest::page_drawers(chromium).contains(spinner); }, 60s))
       << "the page's process ended with its tab";
   EXPECT_TRUE(client_->answer(spin)) << "what waited for the page is answered";
   EXPECT_TRUE(client_->answer(shot));

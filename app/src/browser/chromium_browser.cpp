@@ -245,6 +245,11 @@ std::shared_ptr<ChromiumPage> ChromiumBrowser::make_page(std::uint64_t tab,
   return page;
 }
 
+void ChromiumBrowser::close_target(const std::string& target) {
+  // The page process ends the page, whatever its scripts are doing.
+  if (!ended()) pipe_->send("Target.closeTarget", object({{"targetId", target}}), std::nullopt);
+}
+
 std::shared_ptr<ChromiumPage> ChromiumBrowser::take_popup(const std::string& target,
                                                           std::uint64_t tab) {
   const auto it = popups_.find(target);
@@ -407,9 +412,7 @@ void ChromiumPage::close() {
   }
   if (target_) {
     b.targets_.erase(*target_);
-    // The page process ends the page, whatever its scripts are doing.
-    if (!b.ended())
-      b.pipe().send("Target.closeTarget", object({{"targetId", *target_}}), std::nullopt);
+    b.close_target(*target_);
   }
 }
 
@@ -420,22 +423,33 @@ void ChromiumPage::failed(std::string error) {
 
 void ChromiumPage::open(const std::string& url) {
   std::weak_ptr<ChromiumPage> weak = shared_from_this();
+  std::weak_ptr<ChromiumBrowser> owner = browser_;
   browser_->pipe().call(
       "Target.createTarget", object({{"url", "about:blank"}}), std::nullopt,
-      [weak, url](DevToolsAnswer made) {
-        auto self = weak.lock();
-        if (!self || self->closed_) return;
+      [weak, owner, url](DevToolsAnswer made) {
         const std::string target = made.result ? string_at(*made.result, "/targetId") : "";
+        auto self = weak.lock();
+        if (!self || self->closed_) {
+          // Made for a tab that closed meanwhile: it ends as it comes.
+          if (const auto browser = owner.lock(); browser && !target.empty())
+            browser->close_target(target);
+          return;
+        }
         if (target.empty())
           return self->failed(made.result ? "the page process made no page" : made.error);
+        self->take_target(target);
         self->attach_to(target, url);
       });
 }
 
-void ChromiumPage::adopt(const std::string& target) {
-  // Known now, so that a page let go before it is attached still closes its window.
+void ChromiumPage::take_target(const std::string& target) {
+  // Known from now on, so that a page let go before it is attached still closes its target.
   target_ = target;
   browser_->targets_[target] = weak_from_this();
+}
+
+void ChromiumPage::adopt(const std::string& target) {
+  take_target(target);
   attach_to(target, std::nullopt);
 }
 

@@ -64,6 +64,8 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   ChromiumBrowser() = default;
   void attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer, DevToolsPipe::Wake wake);
   void on_event(const json::Value& message, const PageEventSink& sink);
+  // Ends a page's target, as a page closes or, for a page let go before it came, as it comes.
+  void close_target(const std::string& target);
   // A target the page process made: a window one of the pages opened becomes a page of ours.
   void on_target_created(const json::Value& info, const PageEventSink& sink);
   // What a page tells outside its events (an opened window's state when it was taken on).
@@ -121,6 +123,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
  private:
   friend class ChromiumBrowser;
   void open(const std::string& url);
+  void take_target(const std::string& target);
   // Takes on a target the page process made by itself (a window a page opened).
   void adopt(const std::string& target);
   void attach_to(const std::string& target, const std::optional<std::string>& url);

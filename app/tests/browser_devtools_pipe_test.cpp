@@ -119,9 +119,10 @@ class DevToolsPipeTest : public ::testing::Test {
     browser_ = app::ChromiumBrowser::over(std::move(end), std::move(reading),
                                           [this] { woken_.store(true); });
   }
-  // Pumps until `done` holds, at most two seconds.
-  bool pump_until(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // Pumps until `done` holds, at most `limit`.
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::seconds limit = std::chrono::seconds(2)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (woken_.exchange(false))
         browser_->pump([this](std::uint64_t tab, const json::Value& e) {
@@ -400,6 +401,28 @@ TEST_F(DevToolsPipeTest, APageClosedBeforeItsTargetCameEndsTheTargetAsItComes) {
     })) << c.what;
     EXPECT_EQ(closed, (std::vector<std::string>{"T1"})) << c.what;
   }
+}
+
+// A close the page process answers but does not carry out (it drops one asked while the page
+// takes a document from another process) is asked again, a second later, until the page process
+// says the target is gone.
+TEST_F(DevToolsPipeTest, ACloseNotCarriedOutIsAskedAgainUntilTheTargetIsGone) {
+  start(browser_like);
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "http://127.0.0.1:1/a");
+  ASSERT_TRUE(pump_until([&] { return page->session().has_value(); }));
+  page->close();
+  auto closes = [&] {
+    std::size_t n = 0;
+    for (const json::Value& m : peer_->received())
+      n += method_of(m) == "Target.closeTarget" &&
+           m.pointer("/params/targetId")->as_string() == "T1";
+    return n;
+  };
+  // A bound on waiting, not a speed check.
+  ASSERT_TRUE(pump_until([&] { return closes() >= 2; }, std::chrono::seconds(30)));
+  peer_->send(parse(R"({"method":"Target.targetDestroyed","params":{"targetId":"T1"}})"));
+  EXPECT_TRUE(pump_until([&] { return !browser_->page_processes().closing(); }))
+      << "the closes stop once the target is gone";
 }
 
 TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {

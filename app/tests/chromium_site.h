@@ -1,10 +1,10 @@
 #pragma once
 // What the tests against the real page process share: whether `chromium` is on the PATH, the
 // page process started as this user may start it, the processes under it that draw pages, and a
-// loopback site of a few pages ("/" and "/second", or pages by path) served while the site lives,
-// some of them held: their server takes the request and answers only once the test releases them,
-// or sends its headers at once, naming no type, and the body only then. Others send the browser
-// elsewhere at once.
+// loopback site of a few pages ("/" and "/second", or pages by path; a path ending in ".js" is a
+// script) served while the site lives, some of them held: their server takes the request and
+// answers only once the test releases them, or sends its headers at once, naming no type, and
+// the body only then. Others send the browser elsewhere at once.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
@@ -114,14 +114,15 @@ class LoopbackSite {
         });
         continue;
       }
-      server_.Get(path, [this, html, hold = plan.held.contains(path)](const httplib::Request&,
-                                                                      httplib::Response& r) {
+      server_.Get(path, [this, html, path, hold = plan.held.contains(path)](const httplib::Request&,
+                                                                            httplib::Response& r) {
         ++requests_;
         if (hold) {
           hold_count();
           wait_for_release();
         }
-        r.set_content(html, "text/html");
+        // A script (a service worker's) is taken only with a script's type.
+        r.set_content(html, path.ends_with(".js") ? "text/javascript" : "text/html");
       });
     }
     for (auto& [path, to] : plan.redirects)

@@ -6,7 +6,9 @@
 // one whose new address's server does not answer, here or behind a redirect, where the navigation
 // is stopped, and is answered then even when the page process says nothing; sees the tab follow
 // the later of two navigates; and follows the windows a page opens into tabs of their own. The
-// agent's picture of a scrolled page is of what is in view.
+// agent's picture of a scrolled page is of what is in view. A process the page process keeps
+// after its tab closed (for a worker) is ended by the application, and one that still draws
+// another tab's frame stays.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -329,6 +331,74 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
       << "the page's process ended with its tab";
   EXPECT_TRUE(client_->answer(spin)) << "what waited for the page is answered";
   EXPECT_TRUE(client_->answer(shot));
+}
+
+// A page process the page process keeps after its tab closed, for a service worker that has not
+// finished installing, and where the closed page's script still spins, is ended by the
+// application a few seconds after the close.
+TEST_F(DevToolsChromium, APageProcessKeptForAWorkerAfterItsTabClosedIsEnded) {
+  const apptest::LoopbackSite served(std::map<std::string, std::string>{
+      {"/",
+       "<title>Worker</title><script>navigator.serviceWorker.register('/worker.js').then(() => {"
+       " document.title = 'Registered'; setTimeout(() => { for (;;) {} }, 0) })</script>"},
+      {"/worker.js", "addEventListener('install', (e) => e.waitUntil(new Promise(() => {})))"}});
+  ASSERT_TRUE(show(served.url() + "/", "Registered"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const pid_t chromium = root.browser->chromium->process_id();
+  const pid_t spinner = busy_page_drawer();
+  ASSERT_NE(spinner, 0);
+
+  const auto closed =
+      client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
+  EXPECT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
+  EXPECT_TRUE(until([&] { return !apptest::page_drawers(chromium).contains(spinner); }, 60s))
+      << "the page's process ended with its tab";
+}
+
+// A process that drew a closed tab's frame and draws another tab's too is that tab's: here the
+// frame of another site that both tabs hold, in one process. Once the application has looked, the
+// other tab's frame, the same one and not one loaded again, still tells its parent the time.
+TEST_F(DevToolsChromium, AProcessThatStillDrawsAnotherTabOutlivesTheTabClosed) {
+  const apptest::LoopbackSite inner(
+      "<script>const id = String(Math.random()).slice(2); let n = 0;"
+      " setInterval(() => parent.postMessage(id + ' ' + ++n, '*'), 50)</script>",
+      "<p>Two</p>");
+  const apptest::LoopbackSite outer(
+      fmt::format("<title>Framed</title><iframe src='http://localhost:{}/'></iframe><script>"
+                  "addEventListener('message', (e) => {{ document.title = 'Tick ' + e.data }})"
+                  "</script>",
+                  inner.url().substr(inner.url().rfind(':') + 1)),
+      "<p>Two</p>");
+  // The next time the shown tab's frame tells (`frame`, or any when empty): the frame's id.
+  auto tick = [&](const std::string& frame) {
+    const std::string last = root.model.browser ? root.model.browser->title : "";
+    const std::string from = frame.empty() ? "Tick " : "Tick " + frame + " ";
+    std::string told;
+    (void)until([&] {
+      const std::string& title = root.model.browser->title;
+      if (!title.starts_with(from) || title == last) return false;
+      told = title.substr(5, title.rfind(' ') - 5);
+      return true;
+    });
+    return told;
+  };
+  // Each tab's page loads whole, its frame with it.
+  auto load = [&] {
+    app::ensure_current_page(root);
+    return until([&] { return root.model.browser->status == "loaded"; }) && !tick("").empty();
+  };
+  ASSERT_TRUE(app::navigate_browser_tab(root, outer.url() + "/"));
+  ASSERT_TRUE(load());
+  const std::uint64_t first = root.browser->current_tab;
+  ASSERT_TRUE(app::open_browser_tab(root, outer.url() + "/"));
+  ASSERT_TRUE(load());
+  const std::string frame = tick("");
+  const app::PageProcesses& processes = root.browser->chromium->page_processes();
+  ASSERT_TRUE(until([&] { return !processes.learning(); })) << "what draws the tabs is known";
+
+  ASSERT_TRUE(client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", first)));
+  ASSERT_TRUE(until([&] { return !processes.watching(); }, 60s));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(tick(frame), frame) << "the other tab's frame still runs";
 }
 
 // A navigate to an address whose server takes the request and says nothing is answered at its

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,12 +72,27 @@ void signal_still_same(const std::vector<Target>& tree, int sig) {
   }
 }
 
+std::optional<std::string> refuse_unless_below(pid_t pid, pid_t owner, std::string_view whose) {
+  if (pid > 1 && descends_from(pid, owner)) return std::nullopt;
+  const std::string refusal = fmt::format("could not stop process {}", pid);
+  std::fputs(
+      fmt::format("{}: it is not a process of {} (process {})\n", refusal, whose, owner).c_str(),
+      stderr);
+  return refusal;
+}
+
 }  // namespace
 
 std::optional<pid_t> parent_process(pid_t pid, const std::filesystem::path& proc) {
   auto stat = proc_stat(pid, proc);
   if (!stat) return std::nullopt;
   return stat->parent;
+}
+
+std::optional<unsigned long long> process_start_time(pid_t pid) {
+  auto stat = proc_stat(pid);
+  if (!stat) return std::nullopt;
+  return stat->start;
 }
 
 bool descends_from(pid_t pid, pid_t ancestor) {
@@ -91,19 +107,19 @@ bool descends_from(pid_t pid, pid_t ancestor) {
 }
 
 std::optional<std::string> kill_process_tree(pid_t pid, pid_t owner) {
-  const std::string refusal = fmt::format("could not stop process {}", pid);
-  if (pid <= 1 || !descends_from(pid, owner)) {
-    std::fputs(
-        fmt::format("{}: it is not a process of the engine (process {})\n", refusal, owner).c_str(),
-        stderr);
-    return refusal;
-  }
+  if (auto refused = refuse_unless_below(pid, owner, "the engine")) return refused;
   std::vector<Target> tree = tree_of(pid);
   signal_still_same(tree, SIGTERM);
   std::thread([tree = std::move(tree)] {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     signal_still_same(tree, SIGKILL);
   }).detach();
+  return std::nullopt;
+}
+
+std::optional<std::string> kill_process_tree_now(pid_t pid, pid_t owner) {
+  if (auto refused = refuse_unless_below(pid, owner, "the page process")) return refused;
+  signal_still_same(tree_of(pid), SIGKILL);
   return std::nullopt;
 }
 

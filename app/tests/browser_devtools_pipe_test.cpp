@@ -1,8 +1,8 @@
 // The page process's DevTools pipe against a peer of the test's own: NUL-ended JSON both ways,
 // answers matched to their calls, a page's target made and attached before its calls go out,
 // page events (dialogs and opened windows among them), screencast frames decoded and
-// acknowledged, a closed page's end, the peer's end, and the document request a navigation waits
-// for.
+// acknowledged, a closed page's end (its target's too when it comes after the close), the peer's
+// end, and the document request a navigation waits for.
 #include "app/src/browser/chromium_browser.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -125,9 +125,10 @@ class DevToolsPipeTest : public ::testing::Test {
     browser_ = app::ChromiumBrowser::over(std::move(end), std::move(reading),
                                           [this] { woken_.store(true); });
   }
-  // Pumps until `done` holds, at most two seconds.
-  bool pump_until(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // Pumps until `done` holds, at most `limit`.
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::seconds limit = std::chrono::seconds(2)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (woken_.exchange(false))
         browser_->pump([this](std::uint64_t tab, const json::Value& e) {
@@ -400,6 +401,71 @@ TEST_F(DevToolsPipeTest, WhatABlankPageHeldGivesWayToTheDocumentThatCameWithIt) 
   EXPECT_EQ(events_,
             (std::vector<std::string>{R"(7 {"type":"loading","url":"http://127.0.0.1:1/b"})",
                                       R"(0 {"type":"ended"})"}));
+}
+
+// A page whose tab closed while its target was being made or attached ends that target as it
+// comes, whether the page was closed or let go: the page process keeps no page for a closed tab.
+TEST_F(DevToolsPipeTest, APageClosedBeforeItsTargetCameEndsTheTargetAsItComes) {
+  struct Case {
+    std::string_view what;
+    // The attach is answered only after the page has ended.
+    bool attached_late;
+    // The page's last holder lets it go rather than closing it.
+    bool let_go;
+  };
+  const Case cases[] = {{"closed while its target is made", false, false},
+                        {"let go while its target is made", false, true},
+                        {"closed while its target is attached", true, false}};
+  for (const Case& c : cases) {
+    browser_.reset();
+    auto attach_asked = std::make_shared<std::atomic<bool>>(false);
+    start([late = c.attached_late, attach_asked](const json::Value& request) {
+      if (late && method_of(request) == "Target.attachToTarget") {
+        attach_asked->store(true);
+        return std::vector<json::Value>{};
+      }
+      return browser_like(request);
+    });
+    std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "http://127.0.0.1:1/a");
+    if (c.attached_late) {
+      ASSERT_TRUE(pump_until([&] { return attach_asked->load(); })) << c.what;
+    }
+    if (c.let_go)
+      page.reset();
+    else
+      page->close();
+    std::vector<std::string> closed;
+    EXPECT_TRUE(pump_until([&] {
+      closed.clear();
+      for (const json::Value& m : peer_->received())
+        if (method_of(m) == "Target.closeTarget")
+          closed.push_back(m.pointer("/params/targetId")->as_string());
+      return !closed.empty();
+    })) << c.what;
+    EXPECT_EQ(closed, (std::vector<std::string>{"T1"})) << c.what;
+  }
+}
+
+// A close the page process answers but does not carry out (it drops one asked while the page
+// takes a document from another process) is asked again, a second later, until the page process
+// says the target is gone.
+TEST_F(DevToolsPipeTest, ACloseNotCarriedOutIsAskedAgainUntilTheTargetIsGone) {
+  start(browser_like);
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "http://127.0.0.1:1/a");
+  ASSERT_TRUE(pump_until([&] { return page->session().has_value(); }));
+  page->close();
+  auto closes = [&] {
+    std::size_t n = 0;
+    for (const json::Value& m : peer_->received())
+      n += method_of(m) == "Target.closeTarget" &&
+           m.pointer("/params/targetId")->as_string() == "T1";
+    return n;
+  };
+  // A bound on waiting, not a speed check.
+  ASSERT_TRUE(pump_until([&] { return closes() >= 2; }, std::chrono::seconds(30)));
+  peer_->send(parse(R"({"method":"Target.targetDestroyed","params":{"targetId":"T1"}})"));
+  EXPECT_TRUE(pump_until([&] { return !browser_->page_processes().closing(); }))
+      << "the closes stop once the target is gone";
 }
 
 TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {

@@ -1,27 +1,34 @@
 #pragma once
 // What the tests against the real page process share: whether `chromium` is on the PATH, the
-// page process started as this user may start it, and a loopback site of a few pages ("/" and
-// "/second", or pages by path) served while the site lives, some of them held: their server
-// takes the request and answers only once the test releases them, or sends its headers at once,
-// naming no type, and the body only then. Others send the browser elsewhere at once, or are kept by
-// the browser: fresh for an hour, or carrying a validator that the server answers "304 Not
-// Modified" when the browser asks again.
+// page process started as this user may start it, the processes under it that draw pages, and a
+// loopback site of a few pages ("/" and "/second", or pages by path; a path ending in ".js" is a
+// script) served while the site lives, some of them held: their server takes the request and
+// answers only once the test releases them, or sends its headers at once, naming no type, and
+// the body only then. Others send the browser elsewhere at once, or are kept by the browser:
+// fresh for an hour, or carrying a validator that the server answers "304 Not Modified" when the
+// browser asks again.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <expected>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace apptest {
 
@@ -42,6 +49,39 @@ inline bool chromium_installed() {
 inline std::expected<std::shared_ptr<app::ChromiumBrowser>, std::string> start_chromium(
     std::atomic<bool>& woken) {
   return app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
+}
+
+// The processes below `root` that draw pages, with the processor time each has used so far.
+inline std::map<pid_t, std::uint64_t> page_drawers(pid_t root) {
+  std::map<pid_t, pid_t> parent;
+  std::map<pid_t, std::uint64_t> ticks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The fields after the command's name, which ends at the last ")".
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    std::vector<std::string> fields;
+    while (rest >> field) fields.push_back(field);
+    if (fields.size() < 13) continue;
+    const pid_t pid = std::stoi(name);
+    parent[pid] = std::stoi(fields[1]);
+    ticks[pid] = std::stoull(fields[11]) + std::stoull(fields[12]);
+  }
+  std::map<pid_t, std::uint64_t> out;
+  for (const auto& [pid, used] : ticks) {
+    pid_t up = pid;
+    while (up > 1 && up != root && parent.contains(up)) up = parent[up];
+    if (up != root || pid == root) continue;
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                           std::istreambuf_iterator<char>());
+    if (args.find("--type=renderer") != std::string::npos) out[pid] = used;
+  }
+  return out;
 }
 
 struct SitePlan {
@@ -80,27 +120,28 @@ class LoopbackSite {
         });
         continue;
       }
-      server_.Get(path,
-                  [this, html, hold = plan.held.contains(path), cached = plan.cached.contains(path),
-                   revalidated = plan.revalidated.contains(path)](const httplib::Request& request,
-                                                                  httplib::Response& r) {
-                    ++requests_;
-                    if (hold) {
-                      hold_count();
-                      wait_for_release();
-                    }
-                    if (cached) r.set_header("Cache-Control", "max-age=3600");
-                    if (revalidated) {
-                      r.set_header("Cache-Control", "no-cache");
-                      r.set_header("ETag", "\"same\"");
-                      if (request.get_header_value("If-None-Match") == "\"same\"") {
-                        ++not_modified_;
-                        r.status = 304;
-                        return;
-                      }
-                    }
-                    r.set_content(html, "text/html");
-                  });
+      server_.Get(path, [this, html, path, hold = plan.held.contains(path),
+                         cached = plan.cached.contains(path),
+                         revalidated = plan.revalidated.contains(path)](
+                            const httplib::Request& request, httplib::Response& r) {
+        ++requests_;
+        if (hold) {
+          hold_count();
+          wait_for_release();
+        }
+        if (cached) r.set_header("Cache-Control", "max-age=3600");
+        if (revalidated) {
+          r.set_header("Cache-Control", "no-cache");
+          r.set_header("ETag", "\"same\"");
+          if (request.get_header_value("If-None-Match") == "\"same\"") {
+            ++not_modified_;
+            r.status = 304;
+            return;
+          }
+        }
+        // A script (a service worker's) is taken only with a script's type.
+        r.set_content(html, path.ends_with(".js") ? "text/javascript" : "text/html");
+      });
     }
     for (auto& [path, to] : plan.redirects)
       server_.Get(path, [this, to](const httplib::Request&, httplib::Response& r) {

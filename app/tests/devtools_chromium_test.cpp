@@ -9,6 +9,8 @@
 // navigation whose document the page process took may still go on, and hears of it when it goes;
 // hears a spinning page's script named whatever answered the document; and follows the windows a
 // page opens into tabs of their own. The agent's picture of a scrolled page is of what is in view.
+// A process the page process keeps after its tab closed (for a worker) is ended by the
+// application, and one that still draws another tab's frame stays.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -61,39 +63,6 @@ int closed_port() {
 // What a navigate's answer adds when the page process could not stop the navigation.
 std::string may_go_on(const std::string& held) {
   return held + "; the navigation could not be stopped and may still go on";
-}
-
-// The processes below `root` that draw pages, with the processor time each has used so far.
-std::map<pid_t, std::uint64_t> page_drawers(pid_t root) {
-  std::map<pid_t, pid_t> parent;
-  std::map<pid_t, std::uint64_t> ticks;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // The fields after the command's name, which ends at the last ")".
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    std::vector<std::string> fields;
-    while (rest >> field) fields.push_back(field);
-    if (fields.size() < 13) continue;
-    const pid_t pid = std::stoi(name);
-    parent[pid] = std::stoi(fields[1]);
-    ticks[pid] = std::stoull(fields[11]) + std::stoull(fields[12]);
-  }
-  std::map<pid_t, std::uint64_t> out;
-  for (const auto& [pid, used] : ticks) {
-    pid_t up = pid;
-    while (up > 1 && up != root && parent.contains(up)) up = parent[up];
-    if (up != root || pid == root) continue;
-    std::ifstream cmdline(fmt::format("/proc/{}/cmdline", pid));
-    const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                           std::istreambuf_iterator<char>());
-    if (args.find("--type=renderer") != std::string::npos) out[pid] = used;
-  }
-  return out;
 }
 
 class DevToolsChromium : public ::testing::Test {
@@ -179,12 +148,12 @@ class DevToolsChromium : public ::testing::Test {
   // well past what any other has done since.
   pid_t busy_page_drawer() {
     const pid_t chromium = root.browser->chromium->process_id();
-    const std::map<pid_t, std::uint64_t> at_first = page_drawers(chromium);
+    const std::map<pid_t, std::uint64_t> at_first = apptest::page_drawers(chromium);
     pid_t spinner = 0;
     const bool found = until(
         [&] {
           std::uint64_t most = 0;
-          for (const auto& [pid, used] : page_drawers(chromium)) {
+          for (const auto& [pid, used] : apptest::page_drawers(chromium)) {
             const std::uint64_t worked = used - (at_first.contains(pid) ? at_first.at(pid) : 0);
             if (worked > most) std::tie(most, spinner) = std::pair(worked, pid);
           }
@@ -383,10 +352,78 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
   const auto closed =
       client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
   EXPECT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
-  EXPECT_TRUE(until([&] { return !page_drawers(chromium).contains(spinner); }, 60s))
+  EXPECT_TRUE(until([&] { return !apptest::page_drawers(chromium).contains(spinner); }, 60s))
       << "the page's process ended with its tab";
   EXPECT_TRUE(client_->answer(spin)) << "what waited for the page is answered";
   EXPECT_TRUE(client_->answer(shot));
+}
+
+// A page process the page process keeps after its tab closed, for a service worker that has not
+// finished installing, and where the closed page's script still spins, is ended by the
+// application a few seconds after the close.
+TEST_F(DevToolsChromium, APageProcessKeptForAWorkerAfterItsTabClosedIsEnded) {
+  const apptest::LoopbackSite served(std::map<std::string, std::string>{
+      {"/",
+       "<title>Worker</title><script>navigator.serviceWorker.register('/worker.js').then(() => {"
+       " document.title = 'Registered'; setTimeout(() => { for (;;) {} }, 0) })</script>"},
+      {"/worker.js", "addEventListener('install', (e) => e.waitUntil(new Promise(() => {})))"}});
+  ASSERT_TRUE(show(served.url() + "/", "Registered"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const pid_t chromium = root.browser->chromium->process_id();
+  const pid_t spinner = busy_page_drawer();
+  ASSERT_NE(spinner, 0);
+
+  const auto closed =
+      client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
+  EXPECT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
+  EXPECT_TRUE(until([&] { return !apptest::page_drawers(chromium).contains(spinner); }, 60s))
+      << "the page's process ended with its tab";
+}
+
+// A process that drew a closed tab's frame and draws another tab's too is that tab's: here the
+// frame of another site that both tabs hold, in one process. Once the application has looked, the
+// other tab's frame, the same one and not one loaded again, still tells its parent the time.
+TEST_F(DevToolsChromium, AProcessThatStillDrawsAnotherTabOutlivesTheTabClosed) {
+  const apptest::LoopbackSite inner(
+      "<script>const id = String(Math.random()).slice(2); let n = 0;"
+      " setInterval(() => parent.postMessage(id + ' ' + ++n, '*'), 50)</script>",
+      "<p>Two</p>");
+  const apptest::LoopbackSite outer(
+      fmt::format("<title>Framed</title><iframe src='http://localhost:{}/'></iframe><script>"
+                  "addEventListener('message', (e) => {{ document.title = 'Tick ' + e.data }})"
+                  "</script>",
+                  inner.url().substr(inner.url().rfind(':') + 1)),
+      "<p>Two</p>");
+  // The next time the shown tab's frame tells (`frame`, or any when empty): the frame's id.
+  auto tick = [&](const std::string& frame) {
+    const std::string last = root.model.browser ? root.model.browser->title : "";
+    const std::string from = frame.empty() ? "Tick " : "Tick " + frame + " ";
+    std::string told;
+    (void)until([&] {
+      const std::string& title = root.model.browser->title;
+      if (!title.starts_with(from) || title == last) return false;
+      told = title.substr(5, title.rfind(' ') - 5);
+      return true;
+    });
+    return told;
+  };
+  // Each tab's page loads whole, its frame with it.
+  auto load = [&] {
+    app::ensure_current_page(root);
+    return until([&] { return root.model.browser->status == "loaded"; }) && !tick("").empty();
+  };
+  ASSERT_TRUE(app::navigate_browser_tab(root, outer.url() + "/"));
+  ASSERT_TRUE(load());
+  const std::uint64_t first = root.browser->current_tab;
+  ASSERT_TRUE(app::open_browser_tab(root, outer.url() + "/"));
+  ASSERT_TRUE(load());
+  const std::string frame = tick("");
+  const app::PageProcesses& processes = root.browser->chromium->page_processes();
+  ASSERT_TRUE(until([&] { return !processes.learning(); })) << "what draws the tabs is known";
+
+  ASSERT_TRUE(client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", first)));
+  ASSERT_TRUE(until([&] { return !processes.watching(); }, 60s));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(tick(frame), frame) << "the other tab's frame still runs";
 }
 
 // A navigate to an address whose server takes the request and says nothing is answered at its

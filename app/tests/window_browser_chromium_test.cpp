@@ -5,7 +5,8 @@
 // new window opens a tab that goes when its page closes it, and none past the most tabs; typing
 // keeps its spaces; when the page process dies the pane says so and shows the page as text; a
 // client's calls on the tab the window starts with, never shown, make its page; a client's two
-// navigates at once to a page that does not answer leave the pane as the answers say.
+// navigates at once to a page that does not answer leave the pane as the answers say; tabs
+// closed back to back leave no page process behind.
 // ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
@@ -530,6 +531,45 @@ TEST_F(WindowBrowserChromium, TwoNavigatesAtOnceThatDoNotGoLeaveThePaneOnItsPage
   EXPECT_EQ(apptest::text_at(info, "/result/targetInfo/url"), home);
   site.release();
   ASSERT_TRUE(painted(0xc8283c)) << "the page stays: " << std::hex << page_pixel();
+}
+
+// A client makes many tabs in the background, shows the first, and closes them back to back, each
+// the one shown: the pane asks for the page of the tab it shows next as it draws it, and the
+// client closes that tab while its page is still being made. Once all are closed, no more page
+// processes run under the application than while one tab was shown.
+TEST_F(WindowBrowserChromium, TabsClosedBackToBackLeaveNoPageProcessBehind) {
+  const apptest::LoopbackSite site{std::string(kFirst), std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  ASSERT_TRUE(connect());
+  apptest::ProtocolClient& client = *client_;
+  constexpr int kTabs = 20;
+  std::vector<std::string> targets;
+  for (int i = 0; i < kTabs; ++i) {
+    const auto made = client.ask("Target.createTarget",
+                                 fmt::format(R"({{"url":"{}/","background":true}})", site.url()));
+    targets.push_back(apptest::text_at(made, "/result/targetId"));
+    ASSERT_FALSE(targets.back().empty()) << i << ": " << (made ? json::write(*made) : "no answer");
+  }
+  ASSERT_TRUE(
+      client.ask("Target.activateTarget", fmt::format(R"({{"targetId":"{}"}})", targets[0])));
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(painted_any());
+  const pid_t chromium = root().browser->chromium->process_id();
+  const std::size_t while_one_shown = apptest::page_drawers(chromium).size();
+
+  for (int i = 0; i < kTabs; ++i) {
+    const std::string shown = fmt::format("tab-{}", root().browser->current_tab);
+    ASSERT_TRUE(std::ranges::find(targets, shown) != targets.end()) << i << ": " << shown;
+    const auto closed =
+        client.ask("Target.closeTarget", fmt::format(R"({{"targetId":"{}"}})", shown));
+    ASSERT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
+  }
+  std::size_t left = 0;
+  EXPECT_TRUE(win_->pump_until(
+      [&] { return (left = apptest::page_drawers(chromium).size()) <= while_one_shown; },
+      kPageWait))
+      << left << " page processes, where " << while_one_shown << " ran while one tab was shown";
 }
 
 }  // namespace

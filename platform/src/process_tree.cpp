@@ -209,12 +209,27 @@ void signal_in_session(pid_t pid, pid_t session, int sig, std::optional<pid_t> g
     (void)::kill(pid, sig);
 }
 
+std::optional<std::string> refuse_unless_below(pid_t pid, pid_t owner, std::string_view whose) {
+  if (pid > 1 && descends_from(pid, owner)) return std::nullopt;
+  const std::string refusal = fmt::format("could not stop process {}", pid);
+  std::fputs(
+      fmt::format("{}: it is not a process of {} (process {})\n", refusal, whose, owner).c_str(),
+      stderr);
+  return refusal;
+}
+
 }  // namespace
 
 std::optional<pid_t> parent_process(pid_t pid, const std::filesystem::path& proc) {
   auto stat = proc_stat(pid, proc);
   if (!stat) return std::nullopt;
   return stat->parent;
+}
+
+std::optional<unsigned long long> process_start_time(pid_t pid) {
+  auto stat = proc_stat(pid);
+  if (!stat) return std::nullopt;
+  return stat->start;
 }
 
 std::optional<std::vector<pid_t>> descendants_of(pid_t root, const std::filesystem::path& proc) {
@@ -265,13 +280,7 @@ bool descends_from(pid_t pid, pid_t ancestor, const std::filesystem::path& proc)
 }
 
 std::optional<std::string> kill_process_tree(pid_t pid, pid_t owner) {
-  const std::string refusal = fmt::format("could not stop process {}", pid);
-  if (pid <= 1 || !descends_from(pid, owner)) {
-    std::fputs(
-        fmt::format("{}: it is not a process of the engine (process {})\n", refusal, owner).c_str(),
-        stderr);
-    return refusal;
-  }
+  if (auto refused = refuse_unless_below(pid, owner, "the engine")) return refused;
   std::vector<Target> tree = tree_of(pid);
   signal_still_same(tree, SIGTERM);
   std::thread([tree = std::move(tree)] {
@@ -313,6 +322,12 @@ bool kill_session(pid_t session, std::chrono::steady_clock::time_point until) {
     std::this_thread::sleep_for(kRoundPause);
   }
   return session_processes(session).empty();
+}
+
+std::optional<std::string> kill_process_tree_now(pid_t pid, pid_t owner) {
+  if (auto refused = refuse_unless_below(pid, owner, "the page process")) return refused;
+  signal_still_same(tree_of(pid), SIGKILL);
+  return std::nullopt;
 }
 
 }  // namespace platform

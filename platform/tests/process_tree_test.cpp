@@ -1,5 +1,6 @@
 // A process tree is stopped only when it descends from the program that reported it, and then
-// wholly, children and grandchildren alike.
+// wholly, children and grandchildren alike; at once, where nothing of it is to be kept. A
+// process's start time tells it from a later one that took its id.
 #include "platform/src/process_tree.h"
 #include "platform/src/process.h"
 
@@ -55,6 +56,30 @@ TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
   EXPECT_TRUE(ends_within(grandchild, std::chrono::seconds(10)));
   EXPECT_TRUE(child->wait_for(std::chrono::seconds(10)).has_value())
       << "the shell that ignores SIGTERM ends by the SIGKILL";
+}
+
+TEST(ProcessTree, EndsADescendantAtOnceWithItsChildrenAndRefusesAnyOtherProcess) {
+  // A shell that ignores SIGTERM: only a SIGKILL ends it.
+  auto child = platform::spawn_process(
+      {.program = "/bin/sh", .args = {"-c", "trap '' TERM; sleep 30 & echo $!; wait; wait"}});
+  ASSERT_TRUE(child.has_value()) << child.error().to_string();
+  platform::UniqueFd out = child->take_stdout();
+  std::string line;
+  char c;
+  while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
+  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  const std::optional<unsigned long long> started = platform::process_start_time(child->pid());
+  ASSERT_TRUE(started);
+
+  EXPECT_EQ(platform::kill_process_tree_now(::getppid(), ::getpid()),
+            "could not stop process " + std::to_string(::getppid()));
+  EXPECT_FALSE(ended(child->pid()));
+  EXPECT_EQ(platform::process_start_time(child->pid()), started);
+
+  EXPECT_EQ(platform::kill_process_tree_now(child->pid(), ::getpid()), std::nullopt);
+  EXPECT_TRUE(child->wait_for(std::chrono::seconds(10)).has_value());
+  EXPECT_TRUE(ends_within(grandchild, std::chrono::seconds(10)));
+  EXPECT_EQ(platform::process_start_time(child->pid()), std::nullopt) << "gone, and reaped";
 }
 
 }  // namespace

@@ -146,12 +146,14 @@ std::shared_ptr<ChromiumBrowser> ChromiumBrowser::over(platform::UniqueFd to_pee
 void ChromiumBrowser::attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer,
                              DevToolsPipe::Wake wake) {
   pipe_ = std::make_unique<DevToolsPipe>(
-      std::move(to_peer), std::move(from_peer), std::move(wake),
+      std::move(to_peer), std::move(from_peer), wake,
       [this](DevToolsPipe& pipe, json::Value& m) { return take_frame(pipe, m); });
+  processes_ = std::make_unique<PageProcesses>(*pipe_, child_.process.pid(), std::move(wake));
 }
 
 ChromiumBrowser::~ChromiumBrowser() {
   // Our end closed first lets the page process end by itself; the job ends what is left.
+  processes_.reset();
   pipe_.reset();
   if (child_.job.open()) {
     if (!child_.process.ended_within(std::chrono::milliseconds(500))) child_.job.close();
@@ -245,6 +247,26 @@ std::shared_ptr<ChromiumPage> ChromiumBrowser::make_page(std::uint64_t tab,
   return page;
 }
 
+void ChromiumBrowser::close_target(const std::string& target) {
+  // The page process ends the page, whatever its scripts are doing.
+  if (ended()) return;
+  pipe_->send("Target.closeTarget", object({{"targetId", target}}), std::nullopt);
+  processes_->closed(target);
+}
+
+void ChromiumBrowser::learn_processes(const ChromiumPage& page) {
+  if (page.target_ && page.session_ && !page.closed_)
+    processes_->learn(*page.target_, *page.session_);
+}
+
+std::vector<OpenPage> ChromiumBrowser::open_pages() const {
+  std::vector<OpenPage> open;
+  for (const auto& [target, weak] : targets_)
+    if (const auto page = weak.lock(); page && !page->closed_)
+      open.push_back(OpenPage{target, page->session_});
+  return open;
+}
+
 std::shared_ptr<ChromiumPage> ChromiumBrowser::take_popup(const std::string& target,
                                                           std::uint64_t tab) {
   const auto it = popups_.find(target);
@@ -261,6 +283,7 @@ void ChromiumBrowser::pump(const PageEventSink& sink) {
                 sink(0, object({{"type", "ended"}}));
               });
   for (auto& [tab, event] : std::exchange(told_, {})) sink(tab, event);
+  if (!ended()) processes_->pump([this] { return open_pages(); }, making_ > 0);
 }
 
 void ChromiumBrowser::on_target_created(const json::Value& info, const PageEventSink& sink) {
@@ -286,6 +309,7 @@ void ChromiumBrowser::on_target_created(const json::Value& info, const PageEvent
 }
 
 void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& sink) {
+  if (processes_->take(message)) return;
   const std::string method = string_at(message, "/method");
   if (!message.find("sessionId")) {
     if (method == "Target.targetCreated") {
@@ -294,13 +318,15 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     } else if (method == "Target.detachedFromTarget") {
       // A page that is gone (closed, or its process crashed) answers nothing more.
       pipe_->abandon(string_at(message, "/params/sessionId"), "the page was closed");
+      processes_->detached(string_at(message, "/params/sessionId"));
     } else if (method == "Target.targetDestroyed") {
       // A window the application did not close closed itself (a page's script closing the
       // window it opened): its tab goes with it. A page the application closed is no longer
-      // among the targets.
+      // among the targets. Either way it is closed for good.
       const auto it = targets_.find(string_at(message, "/params/targetId"));
       const std::shared_ptr<ChromiumPage> page = it == targets_.end() ? nullptr : it->second.lock();
       if (page && !page->closed_) sink(page->tab(), object({{"type", "closed"}}));
+      processes_->destroyed(string_at(message, "/params/targetId"));
     }
     return;
   }
@@ -309,6 +335,9 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
   const std::shared_ptr<ChromiumPage> page = it->second.lock();
   if (!page) return;
   const bool main_frame = string_at(message, "/params/frameId") == page->target_.value_or("");
+  if (method == "Page.loadEventFired" ||
+      (method == "Page.frameNavigated" && !message.pointer("/params/frame/parentId")))
+    learn_processes(*page);
   if (method == "Page.javascriptDialogOpening") {
     sink(page->tab(), object({{"type", "dialog"},
                               {"kind", string_at(message, "/params/type")},
@@ -417,9 +446,7 @@ void ChromiumPage::close() {
   }
   if (target_) {
     b.targets_.erase(*target_);
-    // The page process ends the page, whatever its scripts are doing.
-    if (!b.ended())
-      b.pipe().send("Target.closeTarget", object({{"targetId", *target_}}), std::nullopt);
+    b.close_target(*target_);
   }
 }
 
@@ -430,22 +457,35 @@ void ChromiumPage::failed(std::string error) {
 
 void ChromiumPage::open(const std::string& url) {
   std::weak_ptr<ChromiumPage> weak = shared_from_this();
+  std::weak_ptr<ChromiumBrowser> owner = browser_;
+  ++browser_->making_;
   browser_->pipe().call(
       "Target.createTarget", object({{"url", "about:blank"}}), std::nullopt,
-      [weak, url](DevToolsAnswer made) {
-        auto self = weak.lock();
-        if (!self || self->closed_) return;
+      [weak, owner, url](DevToolsAnswer made) {
         const std::string target = made.result ? string_at(*made.result, "/targetId") : "";
+        if (const auto browser = owner.lock()) --browser->making_;
+        auto self = weak.lock();
+        if (!self || self->closed_) {
+          // Made for a tab that closed meanwhile: it ends as it comes.
+          if (const auto browser = owner.lock(); browser && !target.empty())
+            browser->close_target(target);
+          return;
+        }
         if (target.empty())
           return self->failed(made.result ? "the page process made no page" : made.error);
+        self->take_target(target);
         self->attach_to(target, url);
       });
 }
 
-void ChromiumPage::adopt(const std::string& target) {
-  // Known now, so that a page let go before it is attached still closes its window.
+void ChromiumPage::take_target(const std::string& target) {
+  // Known from now on, so that a page let go before it is attached still closes its target.
   target_ = target;
   browser_->targets_[target] = weak_from_this();
+}
+
+void ChromiumPage::adopt(const std::string& target) {
+  take_target(target);
   attach_to(target, std::nullopt);
 }
 
@@ -495,6 +535,7 @@ void ChromiumPage::attached(std::string target, std::string session,
 void ChromiumPage::ready(const std::optional<std::string>& url) {
   ready_ = true;
   ChromiumBrowser& b = *browser_;
+  b.learn_processes(*this);
   if (bounds_.width > 0) send_metrics();
   if (screencasting_) {
     screencasting_ = false;

@@ -5,6 +5,7 @@
 // address or title, a load starting or ending, a new picture) reaches the browser as page
 // events in `pump`.
 #include "app/src/browser/devtools_pipe.h"
+#include "app/src/browser/page_processes.h"
 #include "platform/src/job.h"
 
 #include <expected>
@@ -55,6 +56,8 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   // The page process's id; -1 for a browser over a peer of the caller's own.
   pid_t process_id() const { return child_.process.pid(); }
   DevToolsPipe& pipe() { return *pipe_; }
+  // What is left of closed pages, and what draws the pages.
+  const PageProcesses& page_processes() const { return *processes_; }
 
   // Reader thread: a screencast frame, decoded and stored for its page, acknowledged through
   // the pipe that read it; or the answer to a page's first picture, stored the same way.
@@ -64,6 +67,11 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   ChromiumBrowser() = default;
   void attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer, DevToolsPipe::Wake wake);
   void on_event(const json::Value& message, const PageEventSink& sink);
+  // Ends a page's target, as a page closes or, for a page let go before it came, as it comes.
+  void close_target(const std::string& target);
+  // What draws a page is asked anew once its document came or its frames loaded.
+  void learn_processes(const ChromiumPage& page);
+  std::vector<OpenPage> open_pages() const;
   // A target the page process made: a window one of the pages opened becomes a page of ours.
   void on_target_created(const json::Value& info, const PageEventSink& sink);
   // What a page tells outside its events (an opened window's state when it was taken on).
@@ -83,6 +91,9 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   platform::JobChild child_;
   std::filesystem::path profile_;
   std::unique_ptr<DevToolsPipe> pipe_;
+  std::unique_ptr<PageProcesses> processes_;
+  // Pages whose target the page process is still making.
+  std::size_t making_ = 0;
   std::map<std::string, std::weak_ptr<ChromiumPage>> sessions_;
   std::map<std::string, std::weak_ptr<ChromiumPage>> targets_;
   std::mutex frames_mutex_;
@@ -122,6 +133,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
  private:
   friend class ChromiumBrowser;
   void open(const std::string& url);
+  void take_target(const std::string& target);
   // Takes on a target the page process made by itself (a window a page opened).
   void adopt(const std::string& target);
   void attach_to(const std::string& target, const std::optional<std::string>& url);

@@ -13,6 +13,7 @@
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/widgets/a11y/a11y_node.h"
+#include "app/tests/support/overlay_cases.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
@@ -650,26 +651,8 @@ TEST_F(WindowKeyboardWalk, ThePaletteOpensOverEveryOverlayAndGivesItsKeysBack) {
   open_listing(session("Overlays beneath"));
   ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + walked).has_value(); }));
   using app::Overlay;
-  struct Case {
-    const char* name;
-    Overlay overlay;
-    // The keys that open it, or, for those opened from a menu or a pane, its command.
-    const char* keys;
-    app::RootCommand open;
-  };
-  const Case cases[] = {
-      {"settings", Overlay::Settings, "ctrl-,", app::command::OpenSettings{}},
-      {"history", Overlay::History, "ctrl-shift-h", app::command::OpenHistory{}},
-      {"shortcuts", Overlay::Shortcuts, "ctrl-/", app::command::OpenShortcuts{}},
-      {"plugins", Overlay::Plugins, "ctrl-shift-l", app::command::OpenPlugins{}},
-      {"mcp", Overlay::Mcp, "ctrl-shift-m", app::command::OpenMcp{}},
-      {"memory", Overlay::Memory, nullptr, app::command::OpenMemory{}},
-      {"updates", Overlay::Updates, nullptr, app::command::OpenUpdates{}},
-      {"remote", Overlay::Remote, "ctrl-shift-r", app::command::OpenRemote{}},
-      {"providers", Overlay::Providers, nullptr, app::command::OpenProviders{}},
-      {"schedules", Overlay::Schedules, "ctrl-shift-s", app::command::OpenSchedules{}},
-  };
-  auto open = [&](const Case& c) {
+
+  auto open = [&](const apptest::OverlayCase& c) {
     if (c.keys)
       press(c.keys);
     else
@@ -677,7 +660,7 @@ TEST_F(WindowKeyboardWalk, ThePaletteOpensOverEveryOverlayAndGivesItsKeysBack) {
     ASSERT_TRUE(app::overlay_open(win_->root(), c.overlay));
   };
   const app::PaletteState& palette = win_->model().palette;
-  for (const Case& c : cases) {
+  for (const apptest::OverlayCase& c : apptest::kOverlays) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(open(c));
     ASSERT_TRUE(w().window().focus_in_sight());
@@ -694,7 +677,8 @@ TEST_F(WindowKeyboardWalk, ThePaletteOpensOverEveryOverlayAndGivesItsKeysBack) {
     press("escape");
     EXPECT_FALSE(app::overlay_open(win_->root(), c.overlay));
   }
-  ASSERT_NO_FATAL_FAILURE(open(cases[4]));
+  ASSERT_NO_FATAL_FAILURE(
+      open(*std::ranges::find(apptest::kOverlays, Overlay::Mcp, &apptest::OverlayCase::overlay)));
   press("ctrl-k");
   press("k e y b o a r d space w a l k");
   ASSERT_FALSE(palette.items.empty());

@@ -12,6 +12,7 @@
 #include "app/src/views/plugins/providers_overlay.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/overlay_cases.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
@@ -29,26 +30,8 @@ namespace {
 
 using app::Overlay;
 
-struct OverlayCase {
-  const char* name;
-  Overlay overlay;
-  // The key that opens it, or none for the overlays opened from a menu or a pane.
-  const char* keys;
-  app::RootCommand open;
-};
-
-const OverlayCase kOverlays[] = {
-    {"settings", Overlay::Settings, "ctrl-,", app::command::OpenSettings{}},
-    {"history", Overlay::History, "ctrl-shift-h", app::command::OpenHistory{}},
-    {"shortcuts", Overlay::Shortcuts, "ctrl-/", app::command::OpenShortcuts{}},
-    {"plugins", Overlay::Plugins, "ctrl-shift-l", app::command::OpenPlugins{}},
-    {"mcp", Overlay::Mcp, "ctrl-shift-m", app::command::OpenMcp{}},
-    {"memory", Overlay::Memory, nullptr, app::command::OpenMemory{}},
-    {"updates", Overlay::Updates, nullptr, app::command::OpenUpdates{}},
-    {"remote", Overlay::Remote, "ctrl-shift-r", app::command::OpenRemote{}},
-    {"providers", Overlay::Providers, nullptr, app::command::OpenProviders{}},
-    {"schedules", Overlay::Schedules, "ctrl-shift-s", app::command::OpenSchedules{}},
-};
+using apptest::kOverlays;
+using apptest::OverlayCase;
 
 class WindowOverlays : public apptest::StandinWindow {
  protected:

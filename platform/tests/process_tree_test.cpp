@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -32,16 +33,32 @@ bool ends_within(pid_t pid, std::chrono::seconds limit) {
   return true;
 }
 
-TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
-  // A shell that ignores SIGTERM, so the later SIGKILL must end it, with a child of its own.
+// A shell that ignores SIGTERM, so that only a SIGKILL ends it, with a child of its own, whose id
+// the shell tells.
+struct ShellWithChild {
+  std::optional<platform::ChildProcess> shell;
+  pid_t grandchild = 0;
+};
+
+ShellWithChild shell_with_child() {
   auto child = platform::spawn_process(
       {.program = "/bin/sh", .args = {"-c", "trap '' TERM; sleep 30 & echo $!; wait; wait"}});
-  ASSERT_TRUE(child.has_value()) << child.error().to_string();
+  if (!child) {
+    ADD_FAILURE() << child.error().to_string();
+    return {};
+  }
   platform::UniqueFd out = child->take_stdout();
   std::string line;
   char c;
   while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
-  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  return {std::move(*child), static_cast<pid_t>(std::stol(line))};
+}
+
+TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
+  ShellWithChild tree = shell_with_child();
+  ASSERT_TRUE(tree.shell);
+  platform::ChildProcess* child = &*tree.shell;
+  const pid_t grandchild = tree.grandchild;
   EXPECT_TRUE(platform::descends_from(grandchild, ::getpid()));
   EXPECT_EQ(platform::parent_process(grandchild), child->pid());
 
@@ -59,15 +76,10 @@ TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
 }
 
 TEST(ProcessTree, EndsADescendantAtOnceWithItsChildrenAndRefusesAnyOtherProcess) {
-  // A shell that ignores SIGTERM: only a SIGKILL ends it.
-  auto child = platform::spawn_process(
-      {.program = "/bin/sh", .args = {"-c", "trap '' TERM; sleep 30 & echo $!; wait; wait"}});
-  ASSERT_TRUE(child.has_value()) << child.error().to_string();
-  platform::UniqueFd out = child->take_stdout();
-  std::string line;
-  char c;
-  while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
-  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  ShellWithChild tree = shell_with_child();
+  ASSERT_TRUE(tree.shell);
+  platform::ChildProcess* child = &*tree.shell;
+  const pid_t grandchild = tree.grandchild;
   const std::optional<unsigned long long> started = platform::process_start_time(child->pid());
   ASSERT_TRUE(started);
 

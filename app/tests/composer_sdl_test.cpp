@@ -36,7 +36,7 @@ TEST(ComposerSdl, TypedTextReachesTheComposer) {
     auto text = [&] { return root->read(application).model.composer.text; };
     std::vector<pid_t> helpers;
     int stage = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
     ui::Task drive = application.repeat(200ms, [&](ui::App& a) -> std::optional<ui::Duration> {
       if (stage == 0) {
         (void)root->update(a, [&](app::Root& r, ui::Context<app::Root>& cx) {
@@ -117,7 +117,7 @@ TEST(ComposerSdl, APasteWaitsForTheClipboardsOwnerWhileTheWindowAnswers) {
     };
     int stage = 0;
     uint64_t frames_at_start = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
     ui::Task drive = application.repeat(200ms, [&](ui::App& a) -> std::optional<ui::Duration> {
       if (stage == 0) {
         xdotool("key", "ctrl+v");
@@ -127,27 +127,31 @@ TEST(ComposerSdl, APasteWaitsForTheClipboardsOwnerWhileTheWindowAnswers) {
         xdotool("type", "x");
         stage = 2;
       } else if (stage == 2 && text() == "x") {
+        // The key is taken in the turn that handles it; the frame that shows it comes after.
+        frames_at_start = window->frame_count();
+        stage = 3;
+      } else if (stage == 3 && window->frame_count() > frames_at_start) {
         meanwhile = text();
         under_way = !owner->finished() && notice().empty();
         frames_meanwhile = window->frame_count() - frames_at_start;
         owner->finish();
-        stage = 3;
-      } else if (stage == 3 && owner->finished() && text() != "x") {
+        stage = 4;
+      } else if (stage == 4 && owner->finished() && text() != "x") {
         pasted = text();
         sdl.set_clipboard_limits({.piece = 200ms, .whole = 1s});
         owner.reset();
         owner.emplace(
             Owner::Options{.forms = {{"UTF8_STRING", "never"}}, .manner = Owner::Manner::Silent});
         xdotool("key", "ctrl+v");
-        stage = 4;
-      } else if (stage == 4 && notice().starts_with("Could not paste")) {
+        stage = 5;
+      } else if (stage == 5 && notice().starts_with("Could not paste")) {
         silent = notice();
         owner.reset();
         owner.emplace(Owner::Options{.forms = {{"UTF8_STRING", std::string(100'000, 'd')}},
                                      .manner = Owner::Manner::Dripping});
         xdotool("key", "ctrl+v");
-        stage = 5;
-      } else if (stage == 5 && notice() != silent && notice().starts_with("Could not paste")) {
+        stage = 6;
+      } else if (stage == 6 && notice() != silent && notice().starts_with("Could not paste")) {
         dripping = notice();
         a.quit();
         return std::nullopt;

@@ -3,10 +3,12 @@
 // end of its channel, which the test reads as the UI thread would.
 #include "app/src/devtools/cdp_server.h"
 #include "app/tests/devtools_client.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,7 +24,7 @@ class DevToolsEndpointFixture : public ::testing::Test {
     endpoint = std::move(*started);
   }
   // The next message for the UI thread, waited for until the limit.
-  std::optional<app::AppMessage> next(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  std::optional<app::AppMessage> next(std::chrono::milliseconds limit = qvtest::kHangBound) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (auto m = channel.second.try_recv()) return m;
@@ -31,15 +33,7 @@ class DevToolsEndpointFixture : public ::testing::Test {
     return std::nullopt;
   }
   // Waits until `done` holds, or the limit passes; gives whether it held.
-  template <class Done>
-  static bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool eventually(const std::function<bool()>& done) { return qvtest::wait_until(done); }
   std::string path() const { return "/devtools/browser/" + endpoint.token; }
   static std::string body_of(const std::string& answer) {
     const std::size_t at = answer.find("\r\n\r\n");

@@ -136,7 +136,7 @@ TEST_F(DevToolsLimitsTest, ARequestHeadHasItsTimeHoweverSlowlyItComes) {
   DevToolsClient dripping(endpoint.port);
   ASSERT_TRUE(dripping.send_raw("G"));
   bool cut = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!cut && std::chrono::steady_clock::now() < until)
     cut = !dripping.send_raw("E") || dripping.wait_closed(std::chrono::milliseconds(20));
   EXPECT_TRUE(cut) << "a byte now and then does not keep a head open";
@@ -278,7 +278,7 @@ TEST_F(DevToolsLimitsTest, AClientThatNeverReadsIsCutOffPastItsQueue) {
   answer.set("result", std::string(16 << 10, 'a'));
   // The test is the UI thread: every request is answered with 16 KB the client never reads.
   bool cut = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto until = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!cut && std::chrono::steady_clock::now() < until) {
     (void)c.send_text(R"({"id":1,"method":"Browser.getVersion"})");
     while (auto m = channel.second.try_recv()) {

@@ -3,6 +3,7 @@
 #include "app/src/dictation/recording.h"
 #include "app/src/dictation/transcribe.h"
 #include "app/tests/support/dictation_host.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,7 @@ TEST_F(DictationTranscribe, AStreamThatFailsLeavesItsNoticeAndKeepsWhatItHad) {
   app::use_audio_host(apptest::fed_audio_host(audio));
   auto recording = app::start_microphone_thread();
   ASSERT_TRUE(recording);
-  for (int i = 0; i < 100 && !app::read_locked_text(**recording); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  qvtest::wait_until([&] { return app::read_locked_text(**recording).has_value(); });
   EXPECT_EQ(app::read_locked_text(**recording), "The microphone stopped: device unplugged");
   EXPECT_EQ(app::finish_recording(std::move(*recording)).samples.size(), 2u);
 }

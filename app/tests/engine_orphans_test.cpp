@@ -80,7 +80,7 @@ TEST(EngineOrphans, EngineAndEverythingItStartedEndWhenTheApplicationIsKilled) {
                                .err = platform::Stdio::Inherit});
   ASSERT_TRUE(driver.has_value()) << driver.error().to_string();
 
-  const auto ready_by = std::chrono::steady_clock::now() + 20s;
+  const auto ready_by = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!std::filesystem::exists(dir / "ready") && driver->running() &&
          std::chrono::steady_clock::now() < ready_by)
     std::this_thread::sleep_for(10ms);
@@ -95,7 +95,7 @@ TEST(EngineOrphans, EngineAndEverythingItStartedEndWhenTheApplicationIsKilled) {
   driver->kill();
   ASSERT_TRUE(driver->wait().has_value());
   // A bounded wait; then each one left running is named.
-  (void)platform_test::all_gone_within(started, 1s);
+  (void)platform_test::all_gone_within(started, qvtest::kHangBound);
   EXPECT_TRUE(process_gone(started[0])) << "the engine outlived the application";
   EXPECT_TRUE(process_gone(started[1])) << "the engine's child outlived the application";
   EXPECT_TRUE(process_gone(started[2])) << "the engine's grandchild outlived the application";

@@ -56,7 +56,7 @@ struct StoreFaults : ::testing::Test {
   // did not come within the limit.
   bool run_until_engine_answer(std::vector<bool>* from_store = nullptr,
                                std::vector<app::message::TranscriptLoaded>* seen = nullptr) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
+    const auto until = std::chrono::steady_clock::now() + qvtest::kHangBound;
     while (std::chrono::steady_clock::now() < until) {
       if (auto message = channel.second.try_recv()) {
         if (auto* loaded = app::get_if<app::message::TranscriptLoaded>(&*message)) {
@@ -257,7 +257,7 @@ std::vector<Posted> load(const std::string& url, std::optional<std::size_t> limi
       quelvarine::BlockingClient(quelvarine::new_engine_client(url, "token")), std::nullopt, "s",
       limit, first_copy, sender);
   std::vector<Posted> out;
-  const auto until = std::chrono::steady_clock::now() + 10s;
+  const auto until = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (std::chrono::steady_clock::now() < until) {
     auto message = receiver.try_recv();
     if (!message) {

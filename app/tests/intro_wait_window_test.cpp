@@ -200,7 +200,7 @@ TEST_F(IntroWait, TheLaunchPlayStartsAtOnceAndTurnsCalmWhenTheDesktopAsksForLess
 
   // The answer comes while it plays (its frames come by themselves on the desktop; here each is
   // asked for): the play begins again, calm, still waiting for the engine.
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!win_->root().view.intro.calm && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
     win_->window().window().refresh();

@@ -174,14 +174,14 @@ TEST_F(ModelEndToEnd, RequestsWaitInTheCardsUntilAnsweredAndAFailedTurnShowsItsB
       const auto reply =
           call("POST", "/permission/" + m.pending.permission->id + "/reply", R"({"reply":"once"})");
       EXPECT_EQ(reply.status, 200);
-      root_->pump_until([&](const app::AppModel& n) { return !n.pending.permission; }, 10s);
+      root_->pump_until([&](const app::AppModel& n) { return !n.pending.permission; });
     }
     if (m.pending.question) {
       asked_question = true;
       const auto reply = call("POST", "/question/" + m.pending.question->id + "/reply",
                               R"({"answers":[["Yes"]]})");
       EXPECT_EQ(reply.status, 200);
-      root_->pump_until([&](const app::AppModel& n) { return !n.pending.question; }, 10s);
+      root_->pump_until([&](const app::AppModel& n) { return !n.pending.question; });
     }
     return asked_permission && asked_question && m.notified_idle.contains(id);
   }));
@@ -212,7 +212,7 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
     while (auto m = rx.try_recv())
       for (auto& event : app::stream_message_json(*m)) events.push_back(std::move(event));
   };
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (events.empty() && std::chrono::steady_clock::now() < deadline) {
     take_events();
     std::this_thread::sleep_for(5ms);
@@ -240,7 +240,7 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
     return std::any_of(events.begin(), events.end(),
                        [&](const json::Value& e) { return app::idle_session_id(e) == id; });
   };
-  const auto idle_deadline = std::chrono::steady_clock::now() + 10s;
+  const auto idle_deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
   for (take_events(); !saw_idle() && std::chrono::steady_clock::now() < idle_deadline;
        take_events())
     std::this_thread::sleep_for(5ms);
@@ -268,7 +268,7 @@ TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) 
       app::start_engine_event_stream(q::new_engine_client(engine->url(), engine->token()), tx);
   std::vector<json::Value> events;
   auto wait_for = [&](auto done) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       if (auto m = rx.try_recv())
         for (auto& event : app::stream_message_json(*m)) events.push_back(std::move(event));

@@ -74,7 +74,7 @@ class TranscriptEvents : public ::testing::Test {
   bool reads_newest(const json::Value& event) {
     root.transcript_load = {};
     handle(event);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
     while (std::chrono::steady_clock::now() < deadline) {
       if (auto m = channel.second.try_recv(); m && m->kind() == app::AppMessageKind::BrowserTask)
         return true;

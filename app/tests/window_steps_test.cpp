@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -33,14 +32,11 @@ class WindowSteps : public apptest::StandinWindow {
     EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
                                   "Show the tools"),
               204);
-    for (int i = 0; i < 400; ++i) {
+    EXPECT_TRUE(qvtest::wait_until([&] {
       const auto reply = call("GET", "/session/" + id + "/message");
-      if (reply.body.find("\"completed\":") != std::string::npos &&
-          reply.body.find("\"finish\"") != std::string::npos)
-        return id;
-      std::this_thread::sleep_for(25ms);
-    }
-    ADD_FAILURE() << "the turn did not finish";
+      return reply.body.find("\"completed\":") != std::string::npos &&
+             reply.body.find("\"finish\"") != std::string::npos;
+    })) << "the turn did not finish";
     return id;
   }
   void open(const std::string& id, ui::headless::Rendering rendering,

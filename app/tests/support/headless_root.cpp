@@ -60,7 +60,7 @@ json::Value HeadlessRoot::snapshot() {
   post(app::message::Snapshot{reply});
   reply = ui::channel<json::Value>().first;  // drop ours: the loop holds the slot
   // Messages sent before it may take the loop a few slices: the snapshot is read once answered.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kHangBound;
   for (;;) {
     pump();
     if (answer.try_recv() || std::chrono::steady_clock::now() >= deadline) break;

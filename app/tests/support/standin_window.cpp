@@ -40,8 +40,9 @@ bool StandinWindow::start_up_answered() {
   const bool rail_answered =
       !m.panes.rail || (rail_info && app::same_folder(rail_info->folder, app::rail_folder(m)));
   return root.blocking && !root.session_list_loading && !root.view.cards->pending_load_running &&
-         !m.settings.agents.empty() && !m.settings.models.empty() && m.providers_panel.loaded &&
-         m.mcp_panel.loaded && m.engine_version && rail_answered;
+         !root.transcript_load.session_id && !m.settings.agents.empty() &&
+         !m.settings.models.empty() && m.providers_panel.loaded && m.mcp_panel.loaded &&
+         m.engine_version && rail_answered;
 }
 
 bool StandinWindow::until_stream_connected(const std::string& id) {

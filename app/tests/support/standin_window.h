@@ -23,9 +23,10 @@ class StandinWindow : public StandinProject {
   void open_window(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
                    ui::Appearance appearance = ui::Appearance::Light, bool with_store = true);
   // Every answer the window asks for once the engine is ready has come: the session list, the
-  // waiting cards, the agents, providers and models, the MCP statuses, the engine's version and,
-  // while the rail is shown, its figures for the folder in view. A frame of the window at rest
-  // waits for this, as each answer changes what it draws.
+  // waiting cards, the messages of the session in view (an event about it reads them again), the
+  // agents, providers and models, the MCP statuses, the engine's version and, while the rail is
+  // shown, its figures for the folder in view. A frame of the window at rest waits for this, as
+  // each answer changes what it draws.
   bool start_up_answered();
   // Renames the session until the window lists the new title: events sent before the stream
   // connected are lost, so a test waits for this before it counts on them.

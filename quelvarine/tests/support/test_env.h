@@ -3,6 +3,7 @@
 // afterwards, small file writers, and how long a test waits before it calls a wait hung.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace qvtest {
 // How long a test waits for what it must see before it gives up: only a hang reaches it, also on
 // a machine loaded many times over, so a test never fails because the machine is slow.
 inline constexpr std::chrono::seconds kHangBound{120};
+
+// Looks at `done` every few milliseconds until it holds (true) or `limit` passes (false), for a
+// test that waits on another thread or process with no loop of its own to run meanwhile.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangBound);
 
 class TempDir {
  public:

@@ -34,6 +34,8 @@ thread_local ScratchPool t_pool;
 
 }  // namespace
 
+void release_thread_scratch() { std::vector<std::unique_ptr<Reader::Scratch>>().swap(t_pool.free); }
+
 Reader::Scratch& Reader::scratch() {
   if (!containers_) {
     if (t_pool.free.empty()) {

@@ -31,6 +31,10 @@ std::string describe_string(std::string_view s);
 std::string invalid_type_message(std::string_view found, std::string_view expected);
 std::string invalid_value_message(std::string_view found, std::string_view expected);
 
+// Lets go of the scratch lists this thread's readers kept, for a thread about to end: what it
+// keeps would otherwise go only with the thread's own storage, after the thread has ended.
+void release_thread_scratch();
+
 class Reader {
  public:
   static constexpr int kDepthLimit = 128;

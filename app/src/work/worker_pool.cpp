@@ -1,5 +1,7 @@
 #include "app/src/work/worker_pool.h"
 
+#include "json/src/reader.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -36,7 +38,12 @@ void work(std::shared_ptr<Pool> pool) {
     ++pool->idle;
     const bool woken = pool->queued.wait_for(lock, kIdleLife, [&] { return !pool->jobs.empty(); });
     --pool->idle;
-    if (!woken) return;
+    if (!woken) {
+      // Gone before the thread's own storage is torn down: a worker that ends as the process
+      // ends then holds nothing that only that storage reaches.
+      json::release_thread_scratch();
+      return;
+    }
     std::function<void()> job = std::move(pool->jobs.front());
     pool->jobs.pop_front();
     lock.unlock();

@@ -121,11 +121,13 @@ TEST_F(WindowKeyboardFocus, TheChapterListOfASinglePromptShowsAndNeverOpensByIts
     EXPECT_TRUE(w().window().focus_in_sight());
     const std::optional<std::string> before = model().active_session_id;
     press(c.leave);
-    EXPECT_FALSE(w().bounds("chapters"));
-    EXPECT_TRUE(w().window().focus_in_sight());
+    // The new session is made by the engine: the list goes once the window shows it.
     if (std::string_view(c.leave) == "ctrl-n") {
       ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id != before; }));
+      win_->draw();
     }
+    EXPECT_FALSE(w().bounds("chapters"));
+    EXPECT_TRUE(w().window().focus_in_sight());
     ASSERT_NO_FATAL_FAILURE(expect_letters_reach_the_composer());
     send("two");
     ASSERT_TRUE(win_->pump_until([&] { return !model().chapters.empty() && !running(); }));
